@@ -48,6 +48,10 @@ public:
 
     virtual int MessageBox(HWND owner, const char* text, const char* caption, uint32_t flags) = 0;
     virtual bool AcquireSingleInstance(const char* name) = 0;
+
+    // Every message GetMessage returns, WM_QUIT included (for counts and the
+    // headless watchdog).
+    virtual void MessageRetrieved(const Msg&) {}
 };
 
 void SetBackend(std::unique_ptr<Backend> backend);

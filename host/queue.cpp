@@ -200,30 +200,33 @@ HWND ShownWindow() {
 int GetMessage(Msg* msg) {
     HostState& s = State();
     Backend& backend = GetBackend();
+    auto retrieved = [&](const Msg& m) {
+        *msg = m;
+        backend.MessageRetrieved(m);
+        return m.message == WM_QUIT ? 0 : 1;
+    };
     for (;;) {
         if (s.shuttingDown) {
             if (s.dispatchDepth > 0) throw ShutdownUnwind{};
-            *msg = Msg{0, WM_QUIT, static_cast<WPARAM>(s.quitCode), 0};
-            return 0;
+            return retrieved(Msg{0, WM_QUIT, static_cast<WPARAM>(s.quitCode), 0});
         }
         backend.PollInput();
         if (!s.posted.empty()) {
-            *msg = s.posted.front();
+            Msg m = s.posted.front();
             s.posted.pop_front();
-            return 1;
+            return retrieved(m);
         }
         if (!s.input.empty()) {
-            *msg = s.input.front();
+            Msg m = s.input.front();
             s.input.pop_front();
-            return 1;
+            return retrieved(m);
         }
         if (s.quitPosted) {
             s.quitPosted = false;
-            *msg = Msg{0, WM_QUIT, static_cast<WPARAM>(s.quitCode), 0};
-            return 0;
+            return retrieved(Msg{0, WM_QUIT, static_cast<WPARAM>(s.quitCode), 0});
         }
-        if (TakePaint(msg)) return 1;
-        if (TakeTimer(msg)) return 1;
+        Msg m;
+        if (TakePaint(&m) || TakeTimer(&m)) return retrieved(m);
         backend.WaitUntil(s.timer.due, s.timer.active);
     }
 }
@@ -241,6 +244,9 @@ LRESULT DispatchMessage(const Msg* msg) {
         --s.dispatchDepth;
         if (!outermost) throw;
         return 0;
+    } catch (...) {
+        --s.dispatchDepth;  // a test's exception (the headless watchdog) passes through
+        throw;
     }
     --s.dispatchDepth;
     // A handler nested in a flow began the shut-down: leave the flow now.

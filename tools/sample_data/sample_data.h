@@ -8,5 +8,9 @@ namespace sample {
 // Each writer puts its files under the game folder `dir` (which exists, with
 // its "dat", "bmp" and "wave" folders) and returns false on a write error.
 bool WritePresentsPicture(const std::string& dir);
+bool WriteUiSheets(const std::string& dir);  // bmp/winchip, iconchip, mcsrfont
+bool WriteFontFile(const std::string& dir);  // k.fnt
+bool WriteWaveEffects(const std::string& dir);  // wave/qv5eNN.wav
+bool WriteMusicTracks(const std::string& dir);  // music/trackNN.wav
 
 }  // namespace sample

@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
     // One writer per kind of file, in no particular order.
     bool (*const writers[])(const std::string&) = {
         sample::WritePresentsPicture,
+        sample::WriteUiSheets,
+        sample::WriteFontFile,
+        sample::WriteWaveEffects,
+        sample::WriteMusicTracks,
     };
     for (auto writer : writers) {
         if (!writer(dir)) {

@@ -1,0 +1,4 @@
+// Placeholder until the battle actors are built.
+#include "battle/actors.h"
+
+int16_t g_battleCameraTarget = 0;

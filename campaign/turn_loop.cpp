@@ -1,0 +1,4 @@
+// Placeholder until the turn loop is built.
+#include "campaign/turn_loop.h"
+
+int32_t g_turnNumber = 0;

@@ -1,0 +1,6 @@
+// The turn loop.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t g_turnNumber;  // turns of the stage played so far; -1 during the prologue

@@ -1,0 +1,19 @@
+// The SDL2 back end: one window that follows whichever logical window is
+// shown, scaled by whole numbers; mouse, Return and F12; cursors; SDL_mixer
+// audio; message boxes.
+#pragma once
+
+#include <memory>
+
+#include "host/backend.h"
+
+namespace host {
+
+// Starts SDL's video. Null, with the reason on standard error, when there is
+// no display to be had.
+//
+// VELTRANE_SDL_STATS=FILE: at the end the back end writes the number of
+// presents there (a hook for the smoke test).
+std::unique_ptr<Backend> CreateSdlBackend();
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#include "tests/support/headless.h"
+
+#include <memory>
+
+#include "host/backend.h"
+
+namespace testsupport {
+namespace {
+
+host::HeadlessBackend* g_installed = nullptr;
+
+}  // namespace
+
+host::HeadlessBackend& InstallHeadlessHost(const host::HeadlessConfig& config) {
+    host::HeadlessConfig c = config;
+    c.onStuck = [](const std::string& reason) { throw HeadlessStuck(reason); };
+    host::ResetHostState();
+    auto backend = std::make_unique<host::HeadlessBackend>(std::move(c));
+    g_installed = backend.get();
+    host::SetBackend(std::move(backend));
+    return *g_installed;
+}
+
+host::HeadlessBackend& Headless() {
+    if (!g_installed) throw std::logic_error("InstallHeadlessHost was not called");
+    return *g_installed;
+}
+
+int PumpOne() {
+    host::Msg msg;
+    int result = host::GetMessage(&msg);
+    if (result != 0) host::DispatchMessage(&msg);
+    return result;
+}
+
+int PumpUntilQuit() {
+    host::Msg msg;
+    while (host::GetMessage(&msg) != 0) host::DispatchMessage(&msg);
+    return static_cast<int>(msg.wParam);
+}
+
+bool PumpUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        if (PumpOne() == 0) return false;
+    }
+    return true;
+}
+
+bool PumpFor(uint64_t ms) {
+    uint64_t end = Headless().Now() + ms;
+    return PumpUntil([end] { return Headless().Now() >= end; });
+}
+
+}  // namespace testsupport
