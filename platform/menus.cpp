@@ -131,7 +131,7 @@ intptr_t ShowChoiceLine(int xCell, int row, const char* text, int defaultOption)
     GetMousePos(&savedX, &savedY);
     if (row == -1) row = CHOICE_DEFAULT_ROW;
     bool displayOnly = text[0] == '*';
-    ChoiceLayout layout;
+    ChoiceLayout layout = {};
     ScanChoiceText(displayOnly ? text + 1 : text, &layout);
     int w = layout.width;
     if (xCell == -1) xCell = (80 - w) / 2;
@@ -186,7 +186,7 @@ int ShowListMenu(int xCell, int row, const char* const* items, int defaultItem, 
     if (defaultItem >= 0 && defaultItem < n) MoveToCentre(g_hotspots[defaultItem]);
     int result = RunHotspotLoop(allowCancel, g_hotspots, n);
 
-    // Each step gets a paint of its own so the closing is seen in order.
+    // Forced paints around the restore, so no half-closed menu stays shown.
     RepaintAndWait();
     NoOpFlushText();
     RepaintAndWait();

@@ -192,8 +192,11 @@ void ShowGameCursor() {
     g_cursorVisible = 1;
 }
 
+// Back to the state before the first SetGameCursor, so nothing refers to a
+// released cursor.
 void DeleteCursors() {
     for (int32_t& cursor : g_cursors) cursor = -1;
+    g_cursorIndex = -1;
 }
 
 void NoOpIdleHook() {}

@@ -6,10 +6,17 @@
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "platform/blit.h"
 #include "platform/files.h"
 #include "platform/screen.h"
+#include "platform/shell.h"
 #include "tests/screen_fixture.h"
+#include "tools/sample_data/sample_data.h"
 
 namespace {
 
@@ -346,6 +353,79 @@ TEST_F(BlitTest, ClearingLeavesTheHeaders) {
     EXPECT_EQ(*ScreenPixel(g_backScreen, 100, 100), 0);
     EXPECT_EQ(g_frontScreen[SCREEN_PIXEL_OFFSET - 1], 0x33);
     EXPECT_EQ(g_backScreen[SCREEN_PIXEL_OFFSET - 1], 0x33);
+}
+
+// The sample folder's sheets: chips that tile into a closed frame in both
+// styles, and icons in the slots the map draws.
+TEST_F(BlitTest, SampleSheetsDrawClosedFramesAndIcons) {
+    char pattern[] = "/tmp/veltrane-sheets-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string dir = pattern;
+    std::filesystem::create_directory(dir + "/bmp");
+    ASSERT_TRUE(sample::WriteUiSheets(dir));
+    ASSERT_TRUE(sample::WritePresentsPicture(dir));
+    std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir.c_str());
+    g_winChips = Own(static_cast<PackedDib*>(LoadDataFile("a:winchip.gem")));
+    g_iconSheet = Own(static_cast<PackedDib*>(LoadDataFile("a:iconchip.gem")));
+    PackedDib* cursors = Own(static_cast<PackedDib*>(LoadDataFile("a:mcsrfont.gem")));
+    PackedDib* presents = Own(static_cast<PackedDib*>(LoadDataFile("a:Presents.bmm")));
+    std::filesystem::remove_all(dir);
+    ASSERT_NE(g_winChips, nullptr);
+    ASSERT_NE(g_iconSheet, nullptr);
+    ASSERT_NE(cursors, nullptr);
+    ASSERT_NE(presents, nullptr);
+    EXPECT_GE(g_winChips->Width(), 96);
+    EXPECT_GE(g_winChips->Height(), 60);
+    EXPECT_EQ(g_iconSheet->Width(), 512);
+    EXPECT_EQ(presents->Width(), 640);
+    EXPECT_EQ(presents->ColourCount(), 256u);
+    EXPECT_TRUE(screen_.Host().Boxes().empty());
+
+    for (int style = 0; style < 2; ++style) {
+        SCOPED_TRACE(style);
+        SetUp();
+        g_altChipStyle = style;
+        // A frame around 5 columns and 2 rows of text at column 10, row 3.
+        const int x0 = 8, w = 5, rows = 2, top = 2;
+        for (int r = 0; r < rows + 2; ++r) {
+            int base = r == 0 ? 0 : r == rows + 1 ? 12 : 6;
+            DrawWindowChip(x0, 20 * (top + r), base);
+            DrawWindowChip(x0 + 1, 20 * (top + r), base + 1);
+            for (int c = 0; c < w; ++c) DrawWindowChip(x0 + 2 + c, 20 * (top + r), base + 2 + c % 2);
+            DrawWindowChip(x0 + 2 + w, 20 * (top + r), base + 4);
+            DrawWindowChip(x0 + 3 + w, 20 * (top + r), base + 5);
+        }
+        const int left = 8 * x0 + 4, right = 8 * (x0 + w + 4) - 5;
+        const int upper = 20 * top + 8, lower = 20 * (top + rows + 2) - 9;
+        for (int x = left + 1; x < right; ++x) {
+            ASSERT_EQ(Front(x, upper), 15) << x;
+            ASSERT_EQ(Front(x, lower), 15) << x;
+        }
+        for (int y = upper + 1; y < lower; ++y) {
+            ASSERT_EQ(Front(left, y), 15) << y;
+            ASSERT_EQ(Front(right, y), 15) << y;
+        }
+        for (int y = 20 * (top + 1); y < 20 * (top + 1 + rows); ++y)
+            for (int x = 8 * (x0 + 2); x < 8 * (x0 + 2 + w); ++x) ASSERT_EQ(Front(x, y), 11) << x << "," << y;
+        EXPECT_EQ(Front(8 * x0, 20 * top), UNTOUCHED);  // outside the rounded corner
+    }
+
+    // Icons the map draws: the cursor, chests, the shop mark and the markers,
+    // each with its small-cell twin in the top-left quarter of the next slot.
+    auto drawn = [&](int n, int size) {
+        size_t count = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                uint8_t c = *g_iconSheet->Pixel(32 * (n % 16) + x, 32 * (n / 16) + y);
+                if (c != 14 && (x >= size || y >= size)) return size_t{0};
+                count += c != 14 && c != 0;
+            }
+        return count;
+    };
+    for (int n : {0, 2, 4, 6, 16, 18, 22, 24, 26, 28, 30}) {
+        EXPECT_GT(drawn(n, 32), 0u) << n;
+        EXPECT_GT(drawn(n + 1, 16), 0u) << n + 1;
+    }
 }
 
 }  // namespace

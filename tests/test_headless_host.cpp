@@ -430,8 +430,14 @@ TEST(HeadlessDriver, ScriptFramesAndQuitRunAtTheirTimes) {
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].time, 40u);
     EXPECT_EQ(written[0].hash, h.FrameOf(hwnd).Hash());
-    std::string trace = host::FormatTrace(h, written, "", "script quit");
+    host::MessageBox(0, "cannot open '/data/bmp/x.bmp'", "error", host::MB_OK);
+    host::PlayWave("/data/wave/a.wav");
+    std::string trace = host::FormatTrace(h, written, "/data", "script quit");
     EXPECT_NE(trace.find("frame 40 a hash="), std::string::npos) << trace;
+    EXPECT_NE(trace.find("box 100 flags=0x00000 answer=ok caption=\"error\" text=\"cannot open 'bmp/x.bmp'\"\n"),
+              std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("audio 100 PlayWave \"wave/a.wav\"\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("end 100 script quit\n"), std::string::npos) << trace;
 }
 

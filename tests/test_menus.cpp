@@ -85,7 +85,6 @@ protected:
         std::memset(g_mouseClicks, 0, sizeof g_mouseClicks);
         ClearHotspots();
         DeleteCursors();
-        g_cursorIndex = -1;
         g_cursorVisible = 1;
         SetGameCursor(0);
 

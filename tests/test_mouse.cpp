@@ -76,7 +76,6 @@ protected:
         std::memset(g_cursorLock, 0, sizeof g_cursorLock);
         ClearHotspots();
         DeleteCursors();
-        g_cursorIndex = -1;
         g_cursorVisible = 1;
         g_hoverLog.clear();
     }

@@ -66,10 +66,15 @@ std::string Escape(const std::string& utf8) {
     return out;
 }
 
-std::string Relative(const std::string& path, const std::string& workDir) {
-    std::string prefix = workDir + "/";
-    if (!workDir.empty() && path.compare(0, prefix.size(), prefix) == 0) return path.substr(prefix.size());
-    return path;
+// Paths under the game folder written relative to it, so that traces of runs
+// in different folders compare equal.
+std::string Relative(const std::string& text, const std::string& workDir) {
+    if (workDir.empty()) return text;
+    std::string prefix = workDir + "/", out;
+    size_t from = 0;
+    for (size_t at; (at = text.find(prefix, from)) != std::string::npos; from = at + prefix.size())
+        out += text.substr(from, at - from);
+    return out + text.substr(from);
 }
 
 const char* AnswerName(int answer) { return answer == IDCANCEL ? "cancel" : answer == IDOK ? "ok" : "?"; }
@@ -205,7 +210,7 @@ std::string FormatTrace(const HeadlessBackend& b, const std::vector<FrameWritten
     auto at = [](uint64_t time) { return std::to_string(time); };
     for (const BoxRecord& r : b.Boxes())
         line("box " + at(r.time) + " flags=0x" + Hex(r.flags, 5) + " answer=" + AnswerName(r.answer) +
-             " caption=" + QuoteCp949(r.caption) + " text=" + QuoteCp949(r.text));
+             " caption=" + QuoteCp949(r.caption) + " text=" + QuoteCp949(Relative(r.text, workDir)));
     for (const AudioRecord& r : b.Audio()) {
         std::string s = "audio " + at(r.time) + " " + r.call;
         if (r.call == "CdPlay" || r.call == "CdEnd") s += " track=" + std::to_string(r.track);

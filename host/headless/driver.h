@@ -37,7 +37,7 @@ void ApplyScript(HeadlessBackend& backend, const std::vector<ScriptEvent>& event
                  std::vector<FrameWritten>* written, std::function<void()> onQuit);
 
 // The whole trace: logs, counts and how the run ended (`ending`, one line).
-// Paths under `workDir` are shown relative to it.
+// Paths under `workDir`, in box texts and wave calls, are shown relative to it.
 std::string FormatTrace(const HeadlessBackend& backend, const std::vector<FrameWritten>& frames,
                         const std::string& workDir, const std::string& ending);
 

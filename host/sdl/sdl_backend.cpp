@@ -119,7 +119,6 @@ private:
 
     // The last frame, to skip presenting one that has not changed.
     std::vector<uint8_t> m_lastFrame;
-    std::vector<uint8_t> m_frameKey;  // scratch, kept to spare an allocation per present
     bool m_frameValid = false;
 
     bool m_motionPending = false;
@@ -294,19 +293,37 @@ void SdlBackend::RenderFrame() {
 }
 
 // The picture a present shows is fully given by the colour table, the source
-// rectangle, the destination, the debug line and the image's pixels.
-void FrameKey(const Image8& image, const Rect& src, int dstX, int dstY, const char* debugLine,
-              std::vector<uint8_t>* key) {
-    const int32_t header[6] = {src.left, src.top, src.right, src.bottom, dstX, dstY};
-    size_t debugBytes = std::strlen(debugLine) + 1;
-    size_t pixelBytes = image.pixels ? static_cast<size_t>(image.width) * image.height : 0;
-    key->resize(1024 + sizeof header + debugBytes + pixelBytes);
-    uint8_t* p = key->data();
-    if (image.colours) std::memcpy(p, image.colours, 1024);
-    std::memcpy(p + 1024, header, sizeof header);
-    std::memcpy(p + 1024 + sizeof header, debugLine, debugBytes);
-    if (pixelBytes) std::memcpy(p + 1024 + sizeof header + debugBytes, image.pixels, pixelBytes);
-}
+// rectangle, the destination, the debug line and the image's pixels: kept
+// one after the other in one buffer.
+struct FrameParts {
+    int32_t header[6];
+    const uint8_t* parts[3];
+    size_t sizes[3];
+    FrameParts(const Image8& image, const Rect& src, int dstX, int dstY, const char* debugLine)
+        : header{src.left, src.top, src.right, src.bottom, dstX, dstY},
+          parts{image.colours, reinterpret_cast<const uint8_t*>(debugLine), image.pixels},
+          sizes{image.colours ? 1024u : 0u, std::strlen(debugLine) + 1,
+                image.pixels ? static_cast<size_t>(image.width) * image.height : 0} {}
+    size_t Total() const { return sizeof header + sizes[0] + sizes[1] + sizes[2]; }
+    bool Equal(const std::vector<uint8_t>& kept) const {
+        if (kept.size() != Total() || std::memcmp(kept.data(), header, sizeof header) != 0) return false;
+        size_t at = sizeof header;
+        for (int i = 0; i < 3; ++i) {
+            if (sizes[i] && std::memcmp(kept.data() + at, parts[i], sizes[i]) != 0) return false;
+            at += sizes[i];
+        }
+        return true;
+    }
+    void CopyTo(std::vector<uint8_t>* kept) const {
+        kept->resize(Total());
+        std::memcpy(kept->data(), header, sizeof header);
+        size_t at = sizeof header;
+        for (int i = 0; i < 3; ++i) {
+            if (sizes[i]) std::memcpy(kept->data() + at, parts[i], sizes[i]);
+            at += sizes[i];
+        }
+    }
+};
 
 void SdlBackend::Present(HWND hwnd, const Image8& image, const Rect& src, int dstX, int dstY,
                          const char* debugLine) {
@@ -317,8 +334,8 @@ void SdlBackend::Present(HWND hwnd, const Image8& image, const Rect& src, int ds
 
     // Most paints show the very same picture (the game repaints on every
     // timer tick): skip those, so that a waiting game costs next to nothing.
-    FrameKey(image, src, dstX, dstY, debugLine, &m_frameKey);
-    if (m_frameValid && m_frameKey == m_lastFrame) return;
+    FrameParts frame(image, src, dstX, dstY, debugLine);
+    if (m_frameValid && frame.Equal(m_lastFrame)) return;
 
     if (!m_texture || m_textureWidth != m_clientWidth || m_textureHeight != m_clientHeight) {
         if (m_texture) SDL_DestroyTexture(m_texture);
@@ -336,7 +353,7 @@ void SdlBackend::Present(HWND hwnd, const Image8& image, const Rect& src, int ds
     ConvertImage8(image, src, dstX, dstY, out, m_textureWidth, m_textureHeight, pitch / 4);
     if (*debugLine) DrawDebugText(out, m_textureWidth, m_textureHeight, pitch / 4, 0, 360, debugLine);
     SDL_UnlockTexture(m_texture);
-    m_lastFrame.swap(m_frameKey);
+    frame.CopyTo(&m_lastFrame);
     m_frameValid = true;
     ++m_framesDrawn;
     RenderFrame();
