@@ -114,9 +114,9 @@ void* LoadDataFile(const char* name) {
         return nullptr;
     }
     int32_t size = host::GetFileSize(file);
+    if (size >= 0) g_lastFileSize = size;
     void* block = size >= 0 ? AllocBlock(size > 0 ? static_cast<size_t>(size) : 1) : nullptr;
     if (block) {
-        g_lastFileSize = size;
         // A file that shrank under us leaves zeros, never stale heap bytes.
         int32_t got = host::ReadFile(file, block, static_cast<uint32_t>(size));
         if (got < 0) got = 0;

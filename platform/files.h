@@ -4,7 +4,7 @@
 // A name whose last letter is "m" is a picture in the bmp folder, read with
 // the extension "BMP"; any other name is a raw file of the dat folder. Save
 // files lie in the working directory. Every block handed out comes from
-// std::malloc and is freed by the caller with std::free.
+// AllocBlock and is freed by the caller with std::free.
 #pragma once
 
 #include <cstddef>

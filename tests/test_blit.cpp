@@ -368,17 +368,20 @@ TEST_F(BlitTest, SampleSheetsDrawClosedFramesAndIcons) {
     g_winChips = Own(static_cast<PackedDib*>(LoadDataFile("a:winchip.gem")));
     g_iconSheet = Own(static_cast<PackedDib*>(LoadDataFile("a:iconchip.gem")));
     PackedDib* cursors = Own(static_cast<PackedDib*>(LoadDataFile("a:mcsrfont.gem")));
-    PackedDib* presents = Own(static_cast<PackedDib*>(LoadDataFile("a:Presents.bmm")));
+    std::string presentsPath = dir + "/bmp/Presents.bmp";
+    std::memcpy(g_dibPath, presentsPath.c_str(), presentsPath.size() + 1);
+    ASSERT_EQ(LoadDibFile(0), 1);
+    const auto* presents = reinterpret_cast<const PackedDib*>(g_dibBlock);
+    EXPECT_EQ(presents->Width(), 640);
+    EXPECT_EQ(presents->ColourCount(), 256u);
+    EXPECT_EQ(g_dibPixelOffset, SCREEN_PIXEL_OFFSET);
     std::filesystem::remove_all(dir);
     ASSERT_NE(g_winChips, nullptr);
     ASSERT_NE(g_iconSheet, nullptr);
     ASSERT_NE(cursors, nullptr);
-    ASSERT_NE(presents, nullptr);
     EXPECT_GE(g_winChips->Width(), 96);
     EXPECT_GE(g_winChips->Height(), 60);
     EXPECT_EQ(g_iconSheet->Width(), 512);
-    EXPECT_EQ(presents->Width(), 640);
-    EXPECT_EQ(presents->ColourCount(), 256u);
     EXPECT_TRUE(screen_.Host().Boxes().empty());
 
     for (int style = 0; style < 2; ++style) {

@@ -121,6 +121,7 @@ private:
     std::vector<uint8_t> m_lastFrame;
     bool m_frameValid = false;
 
+    uint32_t m_lastPump = 0;
     bool m_motionPending = false;
     int m_motionX = 0, m_motionY = 0;
 
@@ -439,8 +440,15 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 
 void SdlBackend::PollInput() {
     if (m_windowsDirty) ApplyWindows();
+    // A look at the window system once a millisecond is plenty (the game
+    // polls several times per timer message); the queue is drained each time.
+    uint32_t now = SDL_GetTicks();
+    if (now != m_lastPump) {
+        SDL_PumpEvents();
+        m_lastPump = now;
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(event);
     FlushMotion();
 }
 

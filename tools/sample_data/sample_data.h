@@ -11,6 +11,7 @@ bool WritePresentsPicture(const std::string& dir);
 bool WriteUiSheets(const std::string& dir);  // bmp/winchip, iconchip, mcsrfont
 bool WriteFontFile(const std::string& dir);  // k.fnt
 bool WriteWaveEffects(const std::string& dir);  // wave/qv5eNN.wav
+bool WriteStageFiles(const std::string& dir);  // dat/stageNN.map, stageNN.unt
 bool WriteMusicTracks(const std::string& dir);  // music/trackNN.wav
 
 }  // namespace sample

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         sample::WriteUiSheets,
         sample::WriteFontFile,
         sample::WriteWaveEffects,
+        sample::WriteStageFiles,
         sample::WriteMusicTracks,
     };
     for (auto writer : writers) {

@@ -141,7 +141,7 @@ const MapCells kMapCells[] = {
     {6, "11 21 24 22"},
     {7, "20 5 21 5 R 12 2 12 5 R 14 9 23 12 R 15 6 21 9 R 21 6 24 14"},
     {8, "36 17 6 0 4 20 19 0 19 1 3 13"},
-    {9, "3 16 29 5 32 23 21 0 R 18 18 18 23"},
+    {9, "3 16 29 5 32 23 21 0 R 18 18 18 23 R 26 11 26 13"},
     {10, "R 10 11 15 11"},
     {12, "R 8 1 18 1 R 19 2 19 7 R 30 24 33 26"},
     {13, "9 0 10 2 8 16 0 2 20 23 21 23 22 23 4 3"},
@@ -208,8 +208,7 @@ std::vector<int> Numbers(const char* text) {
     return numbers;
 }
 
-std::vector<Cell> ParseCells(const char* text) {
-    std::vector<Cell> cells;
+std::vector<std::string> Words(const char* text) {
     std::vector<std::string> words;
     for (const char* p = text; *p;) {
         while (*p == ' ') ++p;
@@ -217,6 +216,12 @@ std::vector<Cell> ParseCells(const char* text) {
         while (*p && *p != ' ') ++p;
         if (p > start) words.emplace_back(start, p);
     }
+    return words;
+}
+
+std::vector<Cell> ParseCells(const char* text) {
+    std::vector<Cell> cells;
+    std::vector<std::string> words = Words(text);
     for (size_t i = 0; i < words.size();) {
         if (words[i] == "R") {
             int x0 = std::stoi(words[i + 1]), y0 = std::stoi(words[i + 2]);
@@ -245,17 +250,6 @@ const ListDef* FindList(const std::string& name) {
         if (name == list.name) return &list;
     }
     return nullptr;
-}
-
-std::vector<std::string> Words(const char* text) {
-    std::vector<std::string> words;
-    for (const char* p = text; *p;) {
-        while (*p == ' ') ++p;
-        const char* start = p;
-        while (*p && *p != ' ') ++p;
-        if (p > start) words.emplace_back(start, p);
-    }
-    return words;
 }
 
 // ---- Units ------------------------------------------------------------------
@@ -486,26 +480,24 @@ void Blob(MapData& m, int cx, int cy, int radius, int type) {
     }
 }
 
-void Fix(MapData& m, int x, int y, int tile) {
-    if (!m.Inside(x, y)) return;
-    m.tile[y * m.width + x] = tile;
-    m.type[y * m.width + x] = g_mapSetTerrainTables[0] == nullptr ? 0 : 0;
-    m.fixed[y * m.width + x] = true;
-}
-
 // The scripted tiles: walls, gates and doors the scenes open, the throne
 // the last boss sinks into, and the tiles that show the big units.
 void AddScriptedTiles(MapData& m, const MapPlan& plan, int set) {
     const int32_t* table = g_mapSetTerrainTables[set];
     auto fix = [&](int x, int y, int tile) {
-        Fix(m, x, y, tile);
-        if (m.Inside(x, y)) m.type[y * m.width + x] = table[tile];
+        if (!m.Inside(x, y)) return;
+        int i = y * m.width + x;
+        m.tile[i] = tile;
+        m.type[i] = table[tile];
+        m.fixed[i] = true;
     };
     switch (plan.number) {
         case 3: {
             // Walls the monster front breaks open, one every other column.
             std::set<std::pair<int, int>> near;
-            for (Cell c : plan.open) {
+            std::vector<Cell> used = plan.open;
+            used.insert(used.end(), plan.units.begin(), plan.units.end());
+            for (Cell c : used) {
                 for (int dy = -2; dy <= 2; ++dy) {
                     for (int dx = -2; dx <= 2; ++dx) near.insert({c.x + dx, c.y + dy});
                 }
