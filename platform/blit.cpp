@@ -214,7 +214,8 @@ ScreenRectBlock* SaveScreenRect(int xCell, int y, int wCells, int h) {
     }
     *b = ScreenRectBlock{x, y, w, h};
     uint8_t* dst = b->Pixels();
-    for (int r = 0; r < h; ++r, dst += w) std::memcpy(dst, ScreenPixel(g_frontScreen, x, y + r), static_cast<size_t>(w));
+    for (int r = 0; r < h; ++r, dst += w)
+        std::memcpy(dst, ScreenPixel(g_frontScreen, x, y + r), static_cast<size_t>(w));
     return b;
 }
 

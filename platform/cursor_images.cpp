@@ -41,8 +41,8 @@ bool DownArrow(int x, int y) { return InArrow(30 - y, x - 25); }
 
 // The pointer: a head filling the corner, with a shaft along the diagonal.
 bool UpLeftArrow(int x, int y) {
-    if (x + y <= 13) return true;
-    return std::abs(x - y) <= 2 && x + y <= 26;
+    if (x + y <= 11) return true;
+    return std::abs(x - y) <= 2 && x + y <= 24;
 }
 
 constexpr int PROMPT_TIP_X = 15;

@@ -36,7 +36,7 @@ for target in "${targets[@]}"; do
         cp "$work/game/bmp/winchip.BMP" "$work/game/bmp/mcsrfont.BMP" "$corpus/"
     fi
     echo "== $target for ${seconds}s"
-    if ! (cd "$work" && "$fuzz_build/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+    if ! (cd "$work" && TMPDIR="$work" "$fuzz_build/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 "$corpus" >"$work/$target.log" 2>&1); then
         tail -60 "$work/$target.log"
         failed=1

@@ -116,6 +116,7 @@ private:
     bool m_fullScreen = false;
     bool m_visible = false;
     int m_clientWidth = 1, m_clientHeight = 1;
+    std::string m_caption;
 
     // The last frame, to skip presenting one that has not changed.
     std::vector<uint8_t> m_lastFrame;
@@ -245,7 +246,10 @@ void SdlBackend::ApplyWindows() {
     m_clientWidth = clientWidth;
     m_clientHeight = clientHeight;
     if (!m_window && !CreateSdlWindow()) return;
-    if (!state.caption.empty()) SDL_SetWindowTitle(m_window, state.caption.c_str());
+    if (!state.caption.empty() && state.caption != m_caption) {
+        m_caption = state.caption;
+        SDL_SetWindowTitle(m_window, Cp949ToUtf8(m_caption.c_str()).c_str());
+    }
 
     if (changed) {
         if (fullScreen) {

@@ -31,10 +31,11 @@ void InstallHost() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/veltrane-fuzz-bmp-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/", pattern);
-    g_picturePath = std::string(pattern) + "/f.BMP";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltrane-fuzz-bmp-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/", pattern.c_str());
+    g_picturePath = pattern + "/f.BMP";
     return 0;
 }
 
