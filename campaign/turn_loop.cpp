@@ -2,3 +2,4 @@
 #include "campaign/turn_loop.h"
 
 int32_t g_turnNumber = 0;
+int32_t g_optSideMarkers = 1;

@@ -4,3 +4,5 @@
 #include <cstdint>
 
 extern int32_t g_turnNumber;  // turns of the stage played so far; -1 during the prologue
+// Settings of the settings screen: 1 = side markers on the map cells.
+extern int32_t g_optSideMarkers;

@@ -344,7 +344,7 @@ void SdlBackend::Present(HWND hwnd, const Image8& image, const Rect& src, int ds
 
     if (!m_texture || m_textureWidth != m_clientWidth || m_textureHeight != m_clientHeight) {
         if (m_texture) SDL_DestroyTexture(m_texture);
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                       m_clientWidth, m_clientHeight);
         m_textureWidth = m_clientWidth;
         m_textureHeight = m_clientHeight;

@@ -1,0 +1,4 @@
+// Placeholder until the weapon and exchange screens are built.
+#include "campaign/weapon_screens.h"
+
+int32_t g_exchangePicking = 0;
