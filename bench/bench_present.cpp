@@ -1,7 +1,7 @@
 // The present path: the view of 608 x 384 converted through the colour table,
 // the SDL texture update, and the SDL back end's whole present. The SDL cases
-// run on SDL's offscreen video driver (or the one SDL_VIDEODRIVER names) with
-// the software renderer unless SDL_RENDER_DRIVER names another.
+// run on SDL's dummy video driver, all in memory and in software, unless
+// SDL_VIDEODRIVER and SDL_RENDER_DRIVER name others.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -69,7 +69,7 @@ struct SdlSession {
     SDL_Texture* texture = nullptr;
 
     explicit SdlSession(benchmark::State& state) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_RENDER_DRIVER", "software", 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             state.SkipWithError(SDL_GetError());
@@ -121,12 +121,13 @@ void BM_SdlUpdateTextureCopy(benchmark::State& state) {
 BENCHMARK(BM_SdlUpdateTextureCopy)->Unit(benchmark::kMicrosecond);
 
 // host::Present on the SDL back end with the main window shown: a changed
-// frame each time (range 1) or the same frame again (range 0), which the back
-// end recognises and skips.
+// frame each time (range 1: conversion, texture, copy to the window and its
+// presentation) or the same frame again (range 0), which the back end
+// recognises and skips.
 host::LRESULT QuietProc(host::HWND, uint32_t, host::WPARAM, host::LPARAM) { return 0; }
 
 void BM_SdlBackendPresent(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     std::unique_ptr<host::Backend> backend = host::CreateSdlBackend();
     if (!backend) {

@@ -202,6 +202,23 @@ int32_t Bonus(const ItemRecord& item, int field) {
 // Text columns a string takes (each byte one column).
 int Columns(const char* text) { return static_cast<int>(std::strlen(text)); }
 
+// The mark comparing one bonus (field order) of an item with the current
+// weapon's: "－" colour 15, "↓" colour 10, "↑" colour 6.
+const char* BonusMark(int item, int weapon, int field, int* colour) {
+    int32_t mine = Bonus(GetItem(item), field);
+    int32_t current = Bonus(GetItem(weapon), field);
+    if (mine == current) {
+        *colour = 15;
+        return TEXT_SAME;
+    }
+    if (mine < current) {
+        *colour = 10;
+        return TEXT_LOWER;
+    }
+    *colour = 6;
+    return TEXT_HIGHER;
+}
+
 }  // namespace
 
 void ReadBagEntryLE(const uint8_t* p, BagEntry* out) {
@@ -264,19 +281,24 @@ int GetItemDescriptionMessage(int item) {
     return DESCRIPTION_MESSAGE_BASE + (item < DESCRIPTION_GAP_FROM ? item : item + DESCRIPTION_GAP);
 }
 
-const char* GetBonusMark(int item, int weapon, int field, int* colour) {
-    int32_t mine = Bonus(GetItem(item), field);
-    int32_t current = Bonus(GetItem(weapon), field);
-    if (mine == current) {
-        *colour = 15;
-        return TEXT_SAME;
+void DrawItemUsers(uint32_t classMask) {
+    if (classMask == CLASS_MASK_ANYONE) {
+        DrawGameText(-1, 0, TEXT_ANYONE, 15);
+        return;
     }
-    if (mine < current) {
-        *colour = 10;
-        return TEXT_LOWER;
+    if (classMask == 0) return;
+    DrawGameText(-1, 0, TEXT_CLASSES, 15);
+    for (int classId = 0; classId < PARTY_CLASS_COUNT; ++classId) {
+        if (!((classMask >> classId) & 1)) continue;
+        // The line must end inside the 80 columns: names that would push the
+        // closing words past the edge are left off.
+        const char* name = GetClassName(classId);
+        int needed = Columns(TEXT_COMMA) + Columns(name) + Columns(TEXT_CLASSES_END);
+        if (g_penX / 8 + needed > g_screenCols) break;
+        DrawGameText(-1, 0, TEXT_COMMA, 15);
+        DrawGameText(-1, 0, name, 7);
     }
-    *colour = 6;
-    return TEXT_HIGHER;
+    DrawGameText(-1, 0, TEXT_CLASSES_END, 15);
 }
 
 void ShowItemDescription(const UnitRecord* unit, int item) {
@@ -285,28 +307,13 @@ void ShowItemDescription(const UnitRecord* unit, int item) {
     ShowMessage(GetItemDescriptionMessage(item), {record.name});
 
     SetTextPen(6, 300);
-    if (record.classMask == CLASS_MASK_ANYONE) {
-        DrawGameText(-1, 0, TEXT_ANYONE, 15);
-    } else if (record.classMask != 0) {
-        DrawGameText(-1, 0, TEXT_CLASSES, 15);
-        for (int classId = 0; classId < PARTY_CLASS_COUNT; ++classId) {
-            if (!((record.classMask >> classId) & 1)) continue;
-            // The line must end inside the 80 columns: names that would push
-            // the closing words past the edge are left off.
-            const char* name = GetClassName(classId);
-            int needed = Columns(TEXT_COMMA) + Columns(name) + Columns(TEXT_CLASSES_END);
-            if (g_penX / 8 + needed > g_screenCols) break;
-            DrawGameText(-1, 0, TEXT_COMMA, 15);
-            DrawGameText(-1, 0, name, 7);
-        }
-        DrawGameText(-1, 0, TEXT_CLASSES_END, 15);
-    }
+    DrawItemUsers(record.classMask);
 
     if (IsBagItem(item) || !CanClassUseItem(item, unit->stats.classId) || item == unit->stats.weapon) return;
     SetTextPen(6, 320);
     for (int field = 0; field < 4; ++field) {
         int colour;
-        const char* mark = GetBonusMark(item, unit->stats.weapon, field, &colour);
+        const char* mark = BonusMark(item, unit->stats.weapon, field, &colour);
         DrawGameText(-1, 0, g_weaponStatLabels[field], 15);
         DrawGameText(-1, 0, ":", 15);
         DrawGameText(-1, 0, mark, colour);

@@ -78,9 +78,9 @@ int GetItemDescriptionMessage(int item);
 // The description in the lower message window, the classes that may use it,
 // and for a usable weapon the comparison with the unit's current weapon.
 void ShowItemDescription(const UnitRecord* unit, int item);
-// The comparison mark of one bonus (0..3, in field order) of `item` against
-// `weapon`: "－" colour 15, "↓" colour 10 or "↑" colour 6.
-const char* GetBonusMark(int item, int weapon, int field, int* colour);
+// At the pen, the description's line of who may use an item with this class
+// mask; it never runs past the 80th column.
+void DrawItemUsers(uint32_t classMask);
 // Moves the unit's items toward slot 0, keeping the equipped item equipped.
 void CompactUnitItems(UnitRecord* unit);
 // Recovery items first, then special items, each by rising price; empty

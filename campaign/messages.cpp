@@ -1,4 +1,8 @@
+// Placeholder until the message window is built.
 #include "campaign/messages.h"
 
-// Placeholder until the message window is built: shows nothing.
-void ShowMessage(int, std::initializer_list<MessageArg>) {}
+#include "platform/menus.h"
+
+// Placeholder until the message window is built: no window, only the click
+// wait that ends a block.
+void ShowMessage(int, std::initializer_list<MessageArg>) { WaitClick(); }

@@ -3,3 +3,4 @@
 
 int32_t g_turnNumber = 0;
 int32_t g_optSideMarkers = 1;
+int32_t g_optMoveScreen = 1;

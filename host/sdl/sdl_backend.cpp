@@ -288,12 +288,16 @@ SDL_Rect SdlBackend::OutputRect(double* outPerWindowX, double* outPerWindowY) {
 
 void SdlBackend::RenderFrame() {
     if (!m_renderer) return;
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    if (m_texture && m_frameValid) {
-        SDL_Rect dst = OutputRect(nullptr, nullptr);
-        SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    SDL_Rect dst = OutputRect(nullptr, nullptr);
+    bool frame = m_texture && m_frameValid;
+    // Black around the frame (or everywhere without one).
+    if (!frame || dst.x > 0 || dst.y > 0 || dst.w < ow || dst.h < oh) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
     }
+    if (frame) SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst);
     SDL_RenderPresent(m_renderer);
 }
 
@@ -344,6 +348,7 @@ void SdlBackend::Present(HWND hwnd, const Image8& image, const Rect& src, int ds
 
     if (!m_texture || m_textureWidth != m_clientWidth || m_textureHeight != m_clientHeight) {
         if (m_texture) SDL_DestroyTexture(m_texture);
+        // The frame's pixels are 0xAARRGGBB; the alpha byte is not used.
         m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                       m_clientWidth, m_clientHeight);
         m_textureWidth = m_clientWidth;

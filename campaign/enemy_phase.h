@@ -1,0 +1,4 @@
+// The enemy phase: every enemy that may act takes its turn.
+#pragma once
+
+void RunEnemyPhase();
