@@ -301,14 +301,7 @@ void DrawItemUsers(uint32_t classMask) {
     DrawGameText(-1, 0, TEXT_CLASSES_END, 15);
 }
 
-void ShowItemDescription(const UnitRecord* unit, int item) {
-    if (item < 0 || item >= ITEM_COUNT) return;
-    const ItemRecord& record = g_itemTable[item];
-    ShowMessage(GetItemDescriptionMessage(item), {record.name});
-
-    SetTextPen(6, 300);
-    DrawItemUsers(record.classMask);
-
+void DrawItemComparison(const UnitRecord* unit, int item) {
     if (IsBagItem(item) || !CanClassUseItem(item, unit->stats.classId) || item == unit->stats.weapon) return;
     SetTextPen(6, 320);
     for (int field = 0; field < 4; ++field) {
@@ -319,6 +312,14 @@ void ShowItemDescription(const UnitRecord* unit, int item) {
         DrawGameText(-1, 0, mark, colour);
         DrawGameText(-1, 0, "  ", 15);
     }
+}
+
+void ShowItemDescription(const UnitRecord* unit, int item) {
+    if (item < 0 || item >= ITEM_COUNT) return;
+    ShowMessage(GetItemDescriptionMessage(item), {g_itemTable[item].name});
+    SetTextPen(6, 300);
+    DrawItemUsers(g_itemTable[item].classMask);
+    DrawItemComparison(unit, item);
 }
 
 void CompactUnitItems(UnitRecord* unit) {

@@ -81,6 +81,10 @@ void ShowItemDescription(const UnitRecord* unit, int item);
 // At the pen, the description's line of who may use an item with this class
 // mask; it never runs past the 80th column.
 void DrawItemUsers(uint32_t classMask);
+// For a weapon the unit's class may use and does not hold as its weapon: at
+// column 6, y 320, each bonus against the current weapon's ("－" same, "↓"
+// lower, "↑" higher).
+void DrawItemComparison(const UnitRecord* unit, int item);
 // Moves the unit's items toward slot 0, keeping the equipped item equipped.
 void CompactUnitItems(UnitRecord* unit);
 // Recovery items first, then special items, each by rising price; empty

@@ -7,5 +7,8 @@
 // the click wait.
 void ShowTerrainInfo(int, int) { WaitClick(); }
 
+// Placeholder until the unit and party screens are built: no window.
+void ShowUnitStatus(UnitRecord*) {}
+
 // Placeholder until the unit and party screens are built: no list.
 void RunPartyListCommand() {}

@@ -22,7 +22,7 @@ int32_t g_blinkPeriod = 4;
 int32_t g_blinkStepCount = 0;
 int32_t g_blinkIndex = 0;
 int32_t g_blinkFalling = 0;
-int16_t g_paletteMode = 0;
+int16_t g_paletteMode = 300;
 char g_debugLine[128] = "";
 
 namespace {
@@ -108,7 +108,7 @@ void PaintScreen(host::HWND hwnd) {
     switch (g_presentState) {
         case PRESENT_NORMAL:
             StepBlink();
-            PresentView(hwnd, (g_debugFlags & DEBUG_FLAG_TRACE) ? g_debugLine : "");
+            PresentView(hwnd, g_debugLine);  // empty unless the opening timeline traces
             g_fadeBusy = 0;
             break;
         case PRESENT_FADING:

@@ -8,14 +8,8 @@
 #include "platform/mouse.h"
 #include "platform/screen.h"
 
-namespace {
-
-constexpr int TITLE_NEXT_QUIT = 6;
-
-}  // namespace
-
 // Placeholder until the title screen and menu are built: a plain screen
-// fades in, and the first click quits.
+// fades in; a left click starts a new game, a right click quits.
 void RunTitleMenu() {
     Palette16 pal = {};
     pal.bgr[1][0] = 8;  // a dark blue
@@ -27,6 +21,14 @@ void RunTitleMenu() {
     g_mouseClicks[0].count = 0;
     g_mouseClicks[1].count = 0;
     while (g_mouseClicks[0].count == 0 && g_mouseClicks[1].count == 0) WaitFrame();
+    const bool newGame = g_mouseClicks[0].count != 0;
     FadeToBlack(2);
-    g_gameMode = TITLE_NEXT_QUIT;
+    if (newGame) {
+        g_campaignSession.resume = 0;
+        g_campaignSession.nextAction = NEXT_ACTION_NEW_GAME;
+        g_episode = 1;
+    } else {
+        g_campaignSession.nextAction = NEXT_ACTION_QUIT;
+    }
+    g_gameMode = g_campaignSession.nextAction;
 }

@@ -37,7 +37,7 @@ inline void ResetProgramGlobals() {
     g_blinkColourPaused = 0;
     g_blinkPeriod = 4;
     g_blinkStepCount = g_blinkIndex = g_blinkFalling = 0;
-    g_paletteMode = 0;
+    g_paletteMode = 300;
     g_debugLine[0] = 0;
 
     g_scenePalette = g_scenePaletteBackup = g_lastScenePalette = g_lastSceneTint = Palette16{};

@@ -113,14 +113,13 @@ TEST(PaintStateMachine, BlinkHoldsWhileFadingPausedOrNotExactlyOn) {
 TEST(Presentation, ViewLandsAtTheOffsetsAndLinesFrom400AreNeverShown) {
     struct Case {
         int32_t dx, dy;
-        uint32_t flags;
+        const char* debugLine;  // drawn by every normal paint, flags or not
     };
-    for (Case c : {Case{-16, 0, 0}, Case{0, 48, DEBUG_FLAG_TRACE}}) {
+    for (Case c : {Case{-16, 0, ""}, Case{0, 48, "t=1"}}) {
         BareScreen screen;
         g_blitDx = c.dx;
         g_blitDy = c.dy;
-        g_debugFlags = c.flags;
-        std::strcpy(g_debugLine, "t=1");
+        std::strcpy(g_debugLine, c.debugLine);
         g_viewRect.bottom = 416;
         g_presentState = PRESENT_NORMAL;
         screen.FrontColours()[1] = RgbQuad{255, 255, 255, 0};
@@ -132,7 +131,7 @@ TEST(Presentation, ViewLandsAtTheOffsetsAndLinesFrom400AreNeverShown) {
         EXPECT_EQ(frame.Pixel(16 + c.dx, c.dy), 0xFFFFFFu);
         EXPECT_EQ(frame.Pixel(100, 399 + c.dy), 0xFFFFFFu);
         EXPECT_EQ(frame.Pixel(100, 400 + c.dy), 0u);  // image line 400
-        EXPECT_EQ(frame.debugLine, c.flags ? "t=1" : "");
+        EXPECT_EQ(frame.debugLine, c.debugLine);
     }
 }
 

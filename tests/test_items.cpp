@@ -233,24 +233,24 @@ TEST_F(ItemDrawingTest, UsersLineNamesTheClassesAndStopsAtTheEdge) {
     DrawItemUsers(0x1FFFF);
     EXPECT_LE(g_penX, SCREEN_WIDTH);
     EXPECT_GT(g_penX, SCREEN_WIDTH - 20 * 8);
-    int before = g_penX;
+    // Mask 0 names nobody.
+    image_.assign(SCREEN_IMAGE_SIZE, BACKGROUND);
     DrawItemUsers(0);
-    EXPECT_EQ(g_penX, before);
+    EXPECT_FALSE(RowDrawn(300));
 }
 
 TEST_F(ItemDrawingTest, DescriptionComparesWithTheCurrentWeapon) {
     UnitRecord fairy{};
     fairy.stats.classId = 3;
     fairy.stats.weapon = 58;  // 요정왕의검
-    ShowItemDescription(&fairy, 59);  // 오베론의검
+    DrawItemComparison(&fairy, 59);  // 오베론의검
     // Label 8 columns and ":" before each mark, 13 columns a field.
     const int colours[4] = {6, 15, 6, 15};  // ↑ －  ↑ －
     for (int field = 0; field < 4; ++field) EXPECT_EQ(Dot(6 + 9 + 13 * field, 320), colours[field]) << field;
-    ASSERT_TRUE(RowDrawn(300));
 
     fairy.stats.weapon = 59;
     image_.assign(SCREEN_IMAGE_SIZE, BACKGROUND);
-    ShowItemDescription(&fairy, 58);
+    DrawItemComparison(&fairy, 58);
     EXPECT_EQ(Dot(6 + 9, 320), 10);  // ↓
 
     struct Case {
@@ -262,10 +262,9 @@ TEST_F(ItemDrawingTest, DescriptionComparesWithTheCurrentWeapon) {
         image_.assign(SCREEN_IMAGE_SIZE, BACKGROUND);
         fairy.stats.classId = static_cast<int16_t>(c.classId);
         fairy.stats.weapon = static_cast<int16_t>(c.weapon);
-        ShowItemDescription(&fairy, c.item);
+        DrawItemComparison(&fairy, c.item);
         EXPECT_FALSE(RowDrawn(320)) << c.what;
     }
-    EXPECT_FALSE(RowDrawn(300));  // mask 0 names nobody
 }
 
 TEST_F(ItemDrawingTest, RowsMarkWhatTheClassCannotUse) {

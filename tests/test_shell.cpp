@@ -110,7 +110,7 @@ TEST(StartUp, FullScreenAtTheFirstPaintUnlessTheFlagsSayWindowed) {
             seen = Display();
             presents = h.PresentCount();
         });
-        h.ScheduleClick(400, 320, 200);
+        h.ScheduleRightClick(400, 320, 200);  // the title quits
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_EQ(g_debugFlags, c.flags);
         EXPECT_EQ(seen.fullScreen, c.full ? 1 : 0);
@@ -173,7 +173,7 @@ TEST(Keys, F12AgainstTheOffsetTable) {
         });
         h.ScheduleKey(300, host::VK_F12);
         h.ScheduleCall(400, [&] { seen = Display(); });
-        h.ScheduleClick(500, 10, 10);
+        h.ScheduleRightClick(500, 10, 10);
         EXPECT_EQ(RunProgram(), 0);
         const DisplayState& e = c.expected;
         EXPECT_EQ(seen.fullScreen, e.fullScreen);
@@ -199,6 +199,7 @@ TEST(Keys, EnterIsALeftClickAtTheCornerHeldUntilARealRelease) {
         });
         h.ScheduleLeftUp(540, 5, 5);
         h.ScheduleCall(550, [&] { heldAfterRelease = g_leftButtonDown; });
+        h.ScheduleClose(560);  // the click started a new game; the close question ends it
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_EQ(click.count, 1);
         EXPECT_EQ(click.x, 0);
@@ -217,7 +218,7 @@ TEST(CloseQuestion, OkQuitsAndCancelBringsTheWindowBack) {
         bool shownAfter = false;
         h.ScheduleClose(300);
         h.ScheduleCall(320, [&] { shownAfter = host::IsWindowVisible(g_hwndActive); });
-        h.ScheduleClick(600, 10, 10);
+        h.ScheduleRightClick(600, 10, 10);
         EXPECT_EQ(RunProgram(), 0);
         ASSERT_EQ(h.Boxes().size(), 1u);
         EXPECT_EQ(h.Boxes()[0].caption, "Veltrane");
@@ -257,7 +258,7 @@ TEST(Music, CompletionNoticeToThePopupStillLoopsAfterF12) {
         PlayMusic(5);
     });
     h.ScheduleKey(350, host::VK_F12);  // windowed: the popup's messages go nowhere
-    h.ScheduleClick(700, 10, 10);
+    h.ScheduleRightClick(700, 10, 10);
     EXPECT_EQ(RunProgram(), 0);
     int plays = 0;
     for (const host::AudioRecord& a : h.Audio())

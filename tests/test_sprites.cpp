@@ -12,7 +12,6 @@
 #include "campaign/campaign.h"
 #include "campaign/map_draw.h"
 #include "campaign/map_view.h"
-#include "campaign/turn_loop.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/shell.h"

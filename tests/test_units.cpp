@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "campaign/chests.h"
 #include "campaign/lookups.h"
+#include "campaign/map_draw.h"
 #include "campaign/units.h"
 #include "platform/files.h"
 #include "platform/mouse.h"
@@ -394,7 +396,7 @@ TEST(Placement, SpawnListsSkipTakenCellsAndRestoreTheCursor) {
         ClearStage();
         GridCellAt(4, 4) = 3;
         g_cursorVisible = shown;
-        SpawnUnitList(list, shown);
+        SpawnUnitList(list, 0);
         EXPECT_EQ(g_cursorVisible, shown);
         EXPECT_EQ(GridCellAt(3, 4), 19);
         EXPECT_EQ(GridCellAt(4, 4), 3);
@@ -414,6 +416,26 @@ TEST(Placement, SpawnListsSkipTakenCellsAndRestoreTheCursor) {
 
 // ---- The sample stages --------------------------------------------------
 
+// The cells the hero's class can walk to from `from` (terrain 0, 7 and 10
+// cost it 99).
+std::set<std::pair<int, int>> Walkable(int fromX, int fromY) {
+    std::set<std::pair<int, int>> seen{{fromX, fromY}};
+    std::vector<std::pair<int, int>> todo{{fromX, fromY}};
+    while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        for (auto [dx, dy] : {std::pair{0, -1}, {1, 0}, {0, 1}, {-1, 0}}) {
+            int nx = x + dx, ny = y + dy;
+            if (!IsInsideMap(nx, ny) || seen.count({nx, ny})) continue;
+            int type = GetTileTerrain(MapCellAt(nx, ny));
+            if (type == 0 || type == 7 || type == 10) continue;
+            seen.insert({nx, ny});
+            todo.push_back({nx, ny});
+        }
+    }
+    return seen;
+}
+
 int MapSetOf(int mapNumber) {
     for (const sample::MapRequirements& map : sample::SampleMapRequirements()) {
         if (map.mapNumber == mapNumber) return map.mapSet;
@@ -430,7 +452,12 @@ TEST_F(StageFilesTest, SampleMapsHoldEveryCellTheStoryUses) {
         g_tileTerrainTable = g_mapSetTerrainTables[map.mapSet];
         int width = GetMapWidth(), height = GetMapHeight();
         if (map.mapNumber < sample::SAMPLE_STAGE_COUNT) {
-            EXPECT_EQ(map.mapSet, sample::SampleStageMapSet(map.mapNumber));
+            EXPECT_EQ(map.mapSet, g_stageMapSet[map.mapNumber]);
+            // The stage's chests stand inside the map, on enterable terrain.
+            for (const ChestRecord* c = g_stageChestLists[map.mapNumber]; c && c->x >= 0; ++c) {
+                ASSERT_TRUE(IsInsideMap(c->x, c->y)) << "chest of stage " << map.mapNumber;
+                EXPECT_NE(GetTileTerrain(MapCellAt(c->x, c->y)), TERRAIN_IMPASSABLE) << map.mapNumber;
+            }
             // Wide enough to zoom out without a negative view origin.
             EXPECT_GE(width, 38) << map.mapNumber;
             EXPECT_GE(height, 24) << map.mapNumber;
@@ -443,6 +470,18 @@ TEST_F(StageFilesTest, SampleMapsHoldEveryCellTheStoryUses) {
             ASSERT_TRUE(IsInsideMap(c.x, c.y)) << "map " << map.mapNumber << " cell " << c.x << "," << c.y;
             EXPECT_NE(GetTileTerrain(MapCellAt(c.x, c.y)), TERRAIN_IMPASSABLE)
                 << "map " << map.mapNumber << " cell " << c.x << "," << c.y;
+        }
+        // On a stage's own map the party can walk to every such cell, except
+        // behind the fortress wall of stage 37 that a gate opens later.
+        if (map.mapNumber < sample::SAMPLE_STAGE_COUNT) {
+            sample::Cell from = map.openCells.front();
+            const auto& list = sample::SampleStageRequirements(map.mapNumber).finalList;
+            if (!list.empty()) from = {list.front().x, list.front().y};
+            auto reach = Walkable(from.x, from.y);
+            for (sample::Cell c : map.openCells) {
+                if (map.mapNumber == 37 && c.y < 8) continue;
+                EXPECT_TRUE(reach.count({c.x, c.y})) << "map " << map.mapNumber << " cell " << c.x << "," << c.y;
+            }
         }
     }
     // Stage 3's monster front: wall tiles 80/81 that open into floor.

@@ -12,6 +12,7 @@ bool WriteUiSheets(const std::string& dir);  // bmp/winchip, iconchip, mcsrfont
 bool WriteFontFile(const std::string& dir);  // k.fnt
 bool WriteWaveEffects(const std::string& dir);  // wave/qv5eNN.wav
 bool WriteStageFiles(const std::string& dir);  // dat/stageNN.map, stageNN.unt
+bool WriteMapSheets(const std::string& dir);   // bmp/map_a..map_l, mapchar0..2, walkNN
 bool WriteMusicTracks(const std::string& dir);  // music/trackNN.wav
 
 }  // namespace sample

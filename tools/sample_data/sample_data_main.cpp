@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         sample::WriteFontFile,
         sample::WriteWaveEffects,
         sample::WriteStageFiles,
+        sample::WriteMapSheets,
         sample::WriteMusicTracks,
     };
     for (auto writer : writers) {

@@ -11,25 +11,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "campaign/chests.h"
 #include "campaign/items.h"
+#include "campaign/map_draw.h"
 #include "campaign/units.h"
 #include "tools/sample_data/sample_data.h"
 #include "tools/sample_data/stages.h"
 
 namespace sample {
 namespace {
-
-constexpr int kStageMapSet[SAMPLE_STAGE_COUNT] = {
-    7, 6, 5, 1, 5, 6, 0, 1, 0, 0, 3, 3, 8, 0, 1, 0, 2, 3, 0, 3,
-    4, 2, 3, 0, 2, 0, 4, 4, 4, 8, 0, 9, 9, 9, 9, 9, 9, 9, 9, 10,
-};
 
 // The maps only the scenes load, with the set they are shown in.
 struct SceneMap {
@@ -126,7 +121,7 @@ const char* const kStageLists[SAMPLE_STAGE_COUNT] = {
 };
 
 // Cells of a map that the scenes, events and chests use, as "x y" pairs or
-// "R x0 y0 x1 y1" rectangles.
+// "R x0 y0 x1 y1" rectangles. The chests are those of the stage's chest list.
 struct MapCells {
     int map;
     const char* cells;
@@ -299,7 +294,7 @@ int EnemyWeapon(int classId, int episode) {
         case 22: return 4;
         case 23: return 76;
         case 24: return 4;
-        case 25: return 69;
+        case 25: return episode == 1 ? 15 : 69;
         case 26: return 82;
         case 27: return 79;
         case 28: return episode == 3 ? 71 : 70;
@@ -481,7 +476,7 @@ void Blob(MapData& m, int cx, int cy, int radius, int type) {
 }
 
 // The scripted tiles: walls, gates and doors the scenes open, the throne
-// the last boss sinks into, and the tiles that show the big units.
+// whose tile the stage-38 scene lowers, and the tiles that show the big units.
 void AddScriptedTiles(MapData& m, const MapPlan& plan, int set) {
     const int32_t* table = g_mapSetTerrainTables[set];
     auto fix = [&](int x, int y, int tile) {
@@ -693,7 +688,7 @@ const Requirements& BuildRequirements() {
         }
 
         std::vector<std::pair<int, int>> maps;  // number, set
-        for (int s = 0; s < SAMPLE_STAGE_COUNT; ++s) maps.push_back({s, kStageMapSet[s]});
+        for (int s = 0; s < SAMPLE_STAGE_COUNT; ++s) maps.push_back({s, g_stageMapSet[s]});
         for (SceneMap scene : kSceneMaps) maps.push_back({scene.number, scene.set});
         std::vector<SpecialUnit> specials = SpecialUnits();
         for (auto [number, set] : maps) {
@@ -713,6 +708,9 @@ const Requirements& BuildRequirements() {
             for (const MapCells& cells : kMapCells) {
                 if (cells.map != number) continue;
                 for (Cell c : ParseCells(cells.cells)) plan.open.push_back(c);
+            }
+            if (number < CHEST_STAGE_COUNT && g_stageChestLists[number]) {
+                for (const ChestRecord* c = g_stageChestLists[number]; c->x >= 0; ++c) plan.open.push_back({c->x, c->y});
             }
             for (const SpecialUnit& u : specials) {
                 if (u.stage == number) plan.units.push_back({u.x, u.y});
@@ -832,7 +830,6 @@ std::string StageFileName(const std::string& dir, int number, const char* extens
 
 const std::vector<MapRequirements>& SampleMapRequirements() { return BuildRequirements().maps; }
 const StageRequirements& SampleStageRequirements(int stage) { return BuildRequirements().stages[stage]; }
-int SampleStageMapSet(int stage) { return kStageMapSet[stage]; }
 
 bool WriteStageFiles(const std::string& dir) {
     for (const MapPlan& plan : BuildRequirements().plans) {

@@ -37,7 +37,5 @@ struct StageRequirements {
 
 const std::vector<MapRequirements>& SampleMapRequirements();
 const StageRequirements& SampleStageRequirements(int stage);
-// The map set of each stage, as the map drawing loads it.
-int SampleStageMapSet(int stage);
 
 }  // namespace sample
