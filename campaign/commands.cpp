@@ -47,7 +47,7 @@ namespace {
 constexpr int KIND_DORMANT = 16;  // invisible until woken
 constexpr int KIND_INERT = 19;    // story actors
 
-constexpr int SOUND_CANCEL = 13;
+constexpr int SOUND_CLICK = 13;
 constexpr int SOUND_APPEAR = 0x35;
 
 constexpr int MSG_HERO_STAYS = 0x36;
@@ -106,7 +106,7 @@ bool HasTargetFrom(UnitRecord* unit) {
 
 // Undoes a move that the post-move choice did not confirm.
 void PutUnitBack(UnitRecord* unit, int oldX, int oldY) {
-    if (unit->moved == 0) return;
+    if (unit->moved != 0) return;
     GridCellAt(unit->x, unit->y) = 0;
     unit->x = static_cast<int16_t>(oldX);
     unit->y = static_cast<int16_t>(oldY);
@@ -152,7 +152,7 @@ void RunCompanionChoice(UnitRecord* unit) {
     PlaySoundEffect(SOUND_APPEAR);
     RedrawMap();
     g_stageFlags[2] = static_cast<int16_t>(g_stageFlags[2] + 1);
-    if (g_stageFlags[2] < 4) return;
+    if (g_stageFlags[2] < COMPANIONS_TO_CHOOSE) return;
 
     NegateSlotOf(1);
     NegateSlotOf(3);
@@ -211,7 +211,7 @@ After RunMoveStep(UnitRecord* unit) {
         unit->moved = 1;
         unit->charging = 0;
         RedrawMap();
-        return After::End;
+        return TerrainUnder(unit) == TERRAIN_SHOP ? After::Reopen : After::End;
     }
     if (choice == 1) return RunAttackStep(unit, true, oldX, oldY);
     PutUnitBack(unit, oldX, oldY);
@@ -291,7 +291,7 @@ void WalkPath(UnitRecord* unit, const int32_t* path, int steps) {
     const int32_t savedMarkers = g_optSideMarkers;
     g_optSideMarkers = 0;
     RedrawMap();
-    PlaySoundEffect(SOUND_CANCEL);
+    PlaySoundEffect(SOUND_CLICK);
     g_walkSheet = g_mapZoom == 1 && g_optMoveScreen == 1 ? LoadWalkSprites(unit->stats.classId) : nullptr;
     GridCellAt(unit->x, unit->y) = 0;
     unit->stamina = 0;
@@ -399,7 +399,7 @@ int RunMoveCommand(UnitRecord* unit) {
             result = 1;
         }
     } else {
-        PlaySoundEffect(SOUND_CANCEL);
+        PlaySoundEffect(SOUND_CLICK);
     }
     ReleaseReach();
     GridCellAt(unit->x, unit->y) &= static_cast<uint8_t>(~(GRID_ALLY_MARK | GRID_TARGET_MARK));
@@ -412,7 +412,7 @@ void WarpUnit(UnitRecord* unit) {
     int x = 0;
     int y = 0;
     if (RunMapCursor(&x, &y, MAP_CURSOR_MOVE) != 1) {
-        PlaySoundEffect(SOUND_CANCEL);
+        PlaySoundEffect(SOUND_CLICK);
         return;
     }
     GridCellAt(unit->x, unit->y) = 0;

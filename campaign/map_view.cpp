@@ -14,7 +14,6 @@
 #include "platform/blit.h"
 #include "platform/frame.h"
 #include "platform/screen.h"
-#include "platform/shell.h"
 #include "platform/sprites.h"
 #include "story/event_hooks.h"
 
@@ -154,10 +153,13 @@ void WalkUnit(int oldX, int oldY, int newX, int newY, int dir) {
     std::free(rolling);  // the sprite stays drawn
 }
 
+// The top and left edges: a step may not take the origin below 0.
+bool AtLowEdge(int origin) { return origin <= 0 || origin < g_mapZoom; }
+
 }  // namespace
 
 int ScrollViewUp(int speed) {
-    if (g_viewY < g_mapZoom || g_viewY <= 0) return 0;
+    if (AtLowEdge(g_viewY)) return 0;
     g_tickCounter = 0;
     DrawViewRows(-g_mapZoom, g_mapZoom);
     if (speed == 0) {
@@ -199,7 +201,7 @@ int ScrollViewDown(int speed) {
 }
 
 int ScrollViewLeft() {
-    if (g_viewX < g_mapZoom || g_viewX <= 0) return 0;
+    if (AtLowEdge(g_viewX)) return 0;
     // The column is shown only once it has moved in, so the two presents
     // show the view as it was.
     for (int pass = 0; pass < 2; ++pass) {

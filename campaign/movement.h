@@ -21,7 +21,7 @@ constexpr int DIR_DOWN = 2;
 constexpr int DIR_LEFT = 3;
 
 // Points left on arrival per cell, width x height bytes with the map's width
-// as the row stride (not 60). The caller allocates it with std::malloc for one
+// as the row stride (not 60). The caller allocates it (AllocBlock) for one
 // reach computation and releases it with std::free; null in between.
 extern uint8_t* g_reachPoints;
 

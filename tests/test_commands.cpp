@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "campaign/turn_loop.h"
 #include "campaign/units.h"
 #include "host/host.h"
+#include "platform/blit.h"
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/menus.h"
@@ -32,6 +34,7 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "tests/screen_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -504,6 +507,161 @@ TEST_F(CompanionChoiceTest, FiveCompanionsClearTheStage) {
     }
     // One effect for the last one taken along, one per unit left behind.
     EXPECT_EQ(SoundsPlayed(0x35) - appearSounds, 1 + 3);
+}
+
+// ---- The whole program on sample stage 1 ------------------------------------
+
+// From the title into the first stage: a party unit moves and waits (greyed
+// afterwards), a second one moves and is put back by a right click on the
+// post-move list; then the system menu quits.
+class SampleStageMove : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/veltrane-stage-move-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
+        for (auto writer : {sample::WritePresentsPicture, sample::WriteUiSheets, sample::WriteFontFile,
+                            sample::WriteWaveEffects, sample::WriteStageFiles, sample::WriteMapSheets})
+            ASSERT_TRUE(writer(dir_));
+        std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "200";  // windowed
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        host::HeadlessConfig config;
+        config.timeLimitMs = 180000;
+        config.trackLengthMs = 100000000;
+        h_ = &testsupport::InstallHeadlessHost(config);
+        testscreen::ResetProgramGlobals();
+        g_campaignSession = {};
+        g_mapZoom = -1;
+        g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;
+        g_optBattleAnimSpeed = 3;
+        g_currentMusic = -1;
+        g_musicPlaying = 0;
+        Poll();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // The next step runs once its condition has held for 300 ms.
+    void Then(std::function<bool()> ready, std::function<void()> act) {
+        steps_.push_back({std::move(ready), std::move(act)});
+    }
+    void Poll() {
+        if (next_ < steps_.size()) {
+            if (!steps_[next_].first()) {
+                since_ = 0;
+            } else if (since_ == 0) {
+                since_ = h_->Now() + 1;
+            } else if (h_->Now() + 1 >= since_ + 300) {
+                since_ = 0;
+                steps_[next_++].second();
+            }
+        }
+        h_->ScheduleCall(h_->Now() + 8, [this] { Poll(); });
+    }
+    void Click(int x, int y) { h_->ScheduleClick(h_->Now() + 1, x + g_blitDx, y + g_blitDy); }
+    void RightClick(int x, int y) { h_->ScheduleRightClick(h_->Now() + 1, x + g_blitDx, y + g_blitDy); }
+    void ClickHotspot(int id) { Click((g_hotspots[id].x0 + g_hotspots[id].x1) / 2, (g_hotspots[id].y0 + g_hotspots[id].y1) / 2); }
+    void ClickCell(int mx, int my) { Click(VIEW_LEFT + (mx - g_viewX) * 32 + 16, (my - g_viewY) * 32 + 16); }
+
+    static bool ListOpen() { return g_altChipStyle == 1; }
+    static bool TurnLoopCursor() { return g_hotspots[0].id == -1 && g_altChipStyle == 0 && !g_reachPoints; }
+    static bool MoveCursor() { return g_hotspots[0].id == -1 && g_altChipStyle == 0 && g_reachPoints; }
+    static bool QuestionOpen() { return g_altChipStyle == 0 && g_hotspots[0].id == 0 && g_hotspots[1].id == 1; }
+    bool Banner() const {
+        for (const host::AudioRecord& a : h_->Audio())
+            if (a.call == "PlayWave" && a.path.find("qv5e14.wav") != std::string::npos) return true;
+        return false;
+    }
+    // A free, reachable cell at least two steps from the unit, inside the
+    // view and clear of its bottom scroll strip.
+    static bool FindDestination(const UnitRecord* u, int* dx, int* dy) {
+        for (int y = g_viewY; y < g_viewY + g_viewRows - 1; ++y)
+            for (int x = g_viewX; x < g_viewX + g_viewCols; ++x)
+                if (IsInsideMap(x, y) && !(MapCellAt(x, y) & MAP_UNREACHABLE_MARK) && GridCellAt(x, y) == 0 &&
+                    GetManhattanDistance(x, y, u->x, u->y) >= 2) {
+                    *dx = x;
+                    *dy = y;
+                    return true;
+                }
+        return false;
+    }
+    // Click a party unit, choose " 이  동 ", click a destination.
+    void MoveUnit(int nth, int* slot, int* dx, int* dy) {
+        Then([this] { return Banner() && TurnLoopCursor(); }, [this, nth, slot] {
+            int seen = 0;
+            for (int s = 0; s < PARTY_SLOT_COUNT; ++s)
+                if (g_unitTable[s].slotId > 0 && seen++ == nth) *slot = s;
+            ClickCell(g_unitTable[*slot].x, g_unitTable[*slot].y);
+        });
+        Then(ListOpen, [this] { ClickHotspot(0); });
+        Then(MoveCursor, [this, slot, dx, dy] {
+            ASSERT_TRUE(FindDestination(&g_unitTable[*slot], dx, dy));
+            ClickCell(*dx, *dy);
+        });
+    }
+
+    std::string dir_;
+    std::filesystem::path old_;
+    host::HeadlessBackend* h_ = nullptr;
+    std::vector<std::pair<std::function<bool()>, std::function<void()>>> steps_;
+    size_t next_ = 0;
+    uint64_t since_ = 0;
+};
+
+TEST_F(SampleStageMove, MoveWaitAndAnUndoneMove) {
+    Then([this] { return h_->Now() >= 1000; }, [this] { Click(320, 200); });  // the title: a new game
+    int first = -1, fx = 0, fy = 0, firstWalked = -1;
+    MoveUnit(0, &first, &fx, &fy);
+    Then([&] { return ListOpen() && g_unitTable[first].stamina == 0; }, [&] {
+        firstWalked = g_unitTable[first].x == fx && g_unitTable[first].y == fy;
+        ClickHotspot(0);  // " 대   기 "
+    });
+    int second = -1, sx = 0, sy = 0, secondWalked = -1;
+    Then(TurnLoopCursor, [] {});
+    MoveUnit(1, &second, &sx, &sy);
+    Then([&] { return ListOpen() && g_unitTable[second].stamina == 0; }, [&] {
+        secondWalked = g_unitTable[second].x == sx && g_unitTable[second].y == sy;
+        RightClick(320, 200);
+    });
+    // Leave through the system menu; at the title a right click ends the program.
+    UnitRecord firstAfter{}, secondAfter{};
+    uint8_t firstGrid = 0, secondGrid = 0, secondOldGrid = 0;
+    int greyed = 0;
+    Then(TurnLoopCursor, [&] {
+        firstAfter = g_unitTable[first];
+        secondAfter = g_unitTable[second];
+        firstGrid = GridCellAt(fx, fy);
+        secondGrid = GridCellAt(sx, sy);
+        secondOldGrid = GridCellAt(secondAfter.x, secondAfter.y);
+        greyed = GetUnitSpriteIndex(&g_unitTable[first]) >= g_spriteClassCount;
+        RightClick(200, 100);
+    });
+    Then(ListOpen, [this] { ClickHotspot(5); });
+    Then(ListOpen, [this] { ClickHotspot(3); });
+    Then(QuestionOpen, [this] { ClickHotspot(0); });
+    Then([] { return g_gameMode == 0 && g_stageIndex == -1; }, [this] { RightClick(10, 10); });
+
+    EXPECT_EQ(WinMain(1, 0, "", 1), 0);
+    ASSERT_EQ(next_, steps_.size()) << "the run ended before its script";
+
+    EXPECT_EQ(firstWalked, 1);
+    EXPECT_EQ(firstAfter.x, fx);
+    EXPECT_EQ(firstAfter.y, fy);
+    EXPECT_EQ(firstAfter.moved, 1);
+    EXPECT_EQ(firstAfter.stamina, 0);
+    EXPECT_EQ(firstGrid, first + 1);
+    EXPECT_EQ(greyed, 1);
+
+    EXPECT_EQ(secondWalked, 1);
+    EXPECT_NE(secondAfter.x * 100 + secondAfter.y, sx * 100 + sy);
+    EXPECT_EQ(secondAfter.moved, 0);
+    EXPECT_EQ(secondGrid, 0);
+    EXPECT_EQ(secondOldGrid, second + 1);
+    for (const host::BoxRecord& box : h_->Boxes()) ADD_FAILURE() << "box: " << box.text;
 }
 
 }  // namespace

@@ -586,9 +586,12 @@ TEST_F(MapGraphicsTest, SampleStageOneAtBothZooms) {
     g_stageIndex = 0;
     LoadStageMap(0);
     LoadStageUnits(0);
-    // Two chests to show the chest icons (the chest lists are not read here).
-    g_chestTable[0] = ChestRecord{2, 3, 3, 100, 0};
-    g_chestTable[1] = ChestRecord{3, 5, 4, 0, 5};
+    // For the look: two chests by the party (the chest lists are not read
+    // here), one party unit that has acted and one enemy marked as a target.
+    g_chestTable[0] = ChestRecord{2, 4, 22, 100, 0};
+    g_chestTable[1] = ChestRecord{3, 9, 23, 0, 5};
+    g_unitTable[1].moved = 1;
+    GridCellAt(g_unitTable[21].x, g_unitTable[21].y) |= GRID_TARGET_MARK;
     LoadMapGraphics(g_stageMapSet[0]);
     ASSERT_NE(g_mapTerrainSheet, nullptr);
 
@@ -597,7 +600,7 @@ TEST_F(MapGraphicsTest, SampleStageOneAtBothZooms) {
     std::filesystem::create_directories(out);
     for (int zoom : {1, 2}) {
         SetZoom(zoom);
-        g_viewX = g_viewY = 0;
+        CenterViewOn(g_unitTable[0].x, g_unitTable[0].y);
         RedrawMap();
         std::vector<uint8_t> rgb(SCREEN_WIDTH * SCREEN_HEIGHT * 3);
         const RgbQuad* colours = reinterpret_cast<const RgbQuad*>(ScreenColours(g_frontScreen));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "campaign/map_view.h"
@@ -36,15 +38,28 @@ int Scroll(Direction dir, int speed) {
     }
 }
 
-class ScrollTest : public maptest::MapScreenTest, public ::testing::WithParamInterface<ScrollCase> {};
+// Each case runs on the first sample stage (40 x 30, with its units) and on
+// a made map of as many different tiles.
+class ScrollTest : public maptest::MapScreenTest,
+                   public ::testing::WithParamInterface<std::tuple<ScrollCase, bool>> {};
 
-// The first sample stage (40 x 30) with its units, a few chests and a unit
-// cell highlighted, so every layer of a cell takes part.
+// Chests and a highlighted unit as well, so every layer of a cell takes part.
 TEST_P(ScrollTest, ScrollEqualsRedrawAtTheNewOrigin) {
-    const ScrollCase& c = GetParam();
-    LoadSampleStage(0);
-    ASSERT_EQ(GetMapWidth(), 40);
-    ASSERT_EQ(GetMapHeight(), 30);
+    const ScrollCase& c = std::get<0>(GetParam());
+    if (std::get<1>(GetParam())) {
+        LoadSampleStage(0);
+        ASSERT_EQ(GetMapWidth(), 40);
+        ASSERT_EQ(GetMapHeight(), 30);
+    } else {
+        MakeMap(40, 30);
+        for (int i = 0; i < 12; ++i) {
+            UnitStats s{};
+            s.classId = static_cast<int16_t>(i % 5);
+            s.hp = s.maxHp = 10;
+            s.kind = static_cast<int16_t>(i % 3);
+            PlaceUnitRecord(3 * i + 1, (7 * i) % 29, &s);
+        }
+    }
     g_chestTable[0] = {2, 3, 4, 0, 5};
     g_chestTable[1] = {3, 10, 8, 50, 0};
     g_chestTable[2] = {2, 25, 20, 0, 7};
@@ -75,13 +90,17 @@ TEST_P(ScrollTest, ScrollEqualsRedrawAtTheNewOrigin) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothZooms, ScrollTest,
-    ::testing::Values(ScrollCase{"NearUp", 1, UP, 0, 5, 5}, ScrollCase{"NearUpSmooth", 1, UP, 3, 5, 5},
-                      ScrollCase{"NearDown", 1, DOWN, 0, 5, 5}, ScrollCase{"NearDownSmooth", 1, DOWN, 3, 5, 5},
-                      ScrollCase{"NearLeft", 1, LEFT, 0, 5, 5}, ScrollCase{"NearRight", 1, RIGHT, 0, 5, 5},
-                      ScrollCase{"FarUp", 2, UP, 0, 0, 2}, ScrollCase{"FarUpSmooth", 2, UP, 2, 0, 2},
-                      ScrollCase{"FarDown", 2, DOWN, 0, 0, 2}, ScrollCase{"FarDownSmooth", 2, DOWN, 2, 0, 2},
-                      ScrollCase{"FarLeft", 2, LEFT, 0, 2, 0}, ScrollCase{"FarRight", 2, RIGHT, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(ScrollCase{"NearUp", 1, UP, 0, 5, 5}, ScrollCase{"NearUpSmooth", 1, UP, 3, 5, 5},
+                          ScrollCase{"NearDown", 1, DOWN, 0, 5, 5}, ScrollCase{"NearDownSmooth", 1, DOWN, 3, 5, 5},
+                          ScrollCase{"NearLeft", 1, LEFT, 0, 5, 5}, ScrollCase{"NearRight", 1, RIGHT, 0, 5, 5},
+                          ScrollCase{"FarUp", 2, UP, 0, 0, 2}, ScrollCase{"FarUpSmooth", 2, UP, 2, 0, 2},
+                          ScrollCase{"FarDown", 2, DOWN, 0, 0, 2}, ScrollCase{"FarDownSmooth", 2, DOWN, 2, 0, 2},
+                          ScrollCase{"FarLeft", 2, LEFT, 0, 2, 0}, ScrollCase{"FarRight", 2, RIGHT, 0, 0, 0}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ScrollCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "SampleStage" : "MadeMap");
+    });
 
 using ViewTest = maptest::MapScreenTest;
 
