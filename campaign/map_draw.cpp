@@ -181,7 +181,8 @@ void DrawCellLayersClipped(int mx, int my, int x, int y) {
     DrawCellLayers(mx, my, sx / 8, sy);
 
     uint8_t drawn[ICON_SIZE][ICON_SIZE];
-    for (int py = y0; py < y1; ++py) std::memcpy(drawn[py - y0], ScreenPixel(g_frontScreen, sx + x0 - x, sy + py - y), w);
+    for (int py = y0; py < y1; ++py)
+        std::memcpy(drawn[py - y0], ScreenPixel(g_frontScreen, sx + x0 - x, sy + py - y), w);
     for (int r = 0; r < ICON_SIZE; ++r) std::memcpy(ScreenPixel(g_frontScreen, sx, sy + r), spare[r], ICON_SIZE);
     for (int py = y0; py < y1; ++py) std::memcpy(ScreenPixel(g_frontScreen, x0, py), drawn[py - y0], w);
 }

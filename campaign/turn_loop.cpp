@@ -184,17 +184,16 @@ void ShowEnemyBanner() {
 }
 
 // A cell chosen on the map: a unit's menu (1), or the terrain of an empty
-// cell (0). The slot comes from the slot bits alone, so a stray highlight
-// never names a unit.
+// cell (0).
 int RunCellCommand(int x, int y) {
-    const int slotBits = GridCellAt(x, y) & GRID_SLOT_MASK;
-    if (slotBits == 0) {
+    const int slot = GetCellUnitSlot(x, y);
+    if (slot < 0) {
         ShowTerrainInfo(x, y);
         RestoreBackground();
         return 0;
     }
     PlaySoundEffect(SOUND_SELECT);
-    RunUnitCommandMenu(slotBits - 1);
+    RunUnitCommandMenu(slot);
     return 1;
 }
 
@@ -331,6 +330,8 @@ void UpdateUnitTurnStart(UnitRecord* unit) {
     const int hp = stats.hp + gain;
     stats.hp = static_cast<int16_t>(hp > stats.maxHp ? stats.maxHp : hp);
 }
+
+int GetCellUnitSlot(int x, int y) { return (GridCellAt(x, y) & GRID_SLOT_MASK) - 1; }
 
 int IsStageLost() {
     if (HasFallen(HERO)) return 1;

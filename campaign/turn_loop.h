@@ -46,6 +46,9 @@ void UpdateUnitTurnStart(UnitRecord* unit);
 int RunSystemMenu();
 void RunSettingsScreen();
 
+// The slot of the unit on map cell (x, y), -1 for none. Only the slot bits
+// count, so a stray highlight bit never names a unit.
+int GetCellUnitSlot(int x, int y);
 // The leaders' check: the hero down, or from stage 3 on the second leader.
 int IsStageLost();
 // The player phase banner "*턴<n>：<name>쪽의 행동".

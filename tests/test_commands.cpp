@@ -61,7 +61,8 @@ TEST(CommandOfferTest, OfferTable) {
         const char* offer;
     } cases[] = {
         {"fresh unit", [](CommandOfferInput&) {}, "move|weapons|items|exchange|party"},
-        {"a target in reach", [](CommandOfferInput& c) { c.targetsFound = 1; }, "move|attack|weapons|items|exchange|party"},
+        {"a target in reach", [](CommandOfferInput& c) { c.targetsFound = 1; },
+         "move|attack|weapons|items|exchange|party"},
         {"gather weapon", [](CommandOfferInput& c) { c.weaponFlags = ITEM_GATHER; },
          "move|gather|weapons|items|exchange|party"},
         {"gather weapon, base class", [](CommandOfferInput& c) { c.weaponFlags = ITEM_GATHER, c.classId = 2; },
@@ -545,26 +546,29 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    // The next step runs once its condition has held for 300 ms.
-    void Then(std::function<bool()> ready, std::function<void()> act) {
-        steps_.push_back({std::move(ready), std::move(act)});
+    // The next step runs once its condition has held for `hold` ms.
+    void Then(std::function<bool()> ready, std::function<void()> act, uint64_t hold = 300) {
+        steps_.push_back({std::move(ready), std::move(act), hold});
     }
     void Poll() {
         if (next_ < steps_.size()) {
-            if (!steps_[next_].first()) {
+            if (!steps_[next_].ready()) {
                 since_ = 0;
             } else if (since_ == 0) {
                 since_ = h_->Now() + 1;
-            } else if (h_->Now() + 1 >= since_ + 300) {
+            } else if (h_->Now() + 1 >= since_ + steps_[next_].hold) {
                 since_ = 0;
-                steps_[next_++].second();
+                steps_[next_++].act();
             }
         }
         h_->ScheduleCall(h_->Now() + 8, [this] { Poll(); });
     }
     void Click(int x, int y) { h_->ScheduleClick(h_->Now() + 1, x + g_blitDx, y + g_blitDy); }
     void RightClick(int x, int y) { h_->ScheduleRightClick(h_->Now() + 1, x + g_blitDx, y + g_blitDy); }
-    void ClickHotspot(int id) { Click((g_hotspots[id].x0 + g_hotspots[id].x1) / 2, (g_hotspots[id].y0 + g_hotspots[id].y1) / 2); }
+    void ClickHotspot(int id) {
+        const Hotspot& h = g_hotspots[id];
+        Click((h.x0 + h.x1) / 2, (h.y0 + h.y1) / 2);
+    }
     void ClickCell(int mx, int my) { Click(VIEW_LEFT + (mx - g_viewX) * 32 + 16, (my - g_viewY) * 32 + 16); }
 
     static bool ListOpen() { return g_altChipStyle == 1; }
@@ -590,13 +594,15 @@ protected:
         return false;
     }
     // Click a party unit, choose " 이  동 ", click a destination.
-    void MoveUnit(int nth, int* slot, int* dx, int* dy) {
-        Then([this] { return Banner() && TurnLoopCursor(); }, [this, nth, slot] {
+    void MoveUnit(int nth, int* slot, int* dx, int* dy, int* startX = nullptr, int* startY = nullptr) {
+        Then([this] { return Banner() && TurnLoopCursor(); }, [this, nth, slot, startX, startY] {
             int seen = 0;
             for (int s = 0; s < PARTY_SLOT_COUNT; ++s)
                 if (g_unitTable[s].slotId > 0 && seen++ == nth) *slot = s;
+            if (startX) *startX = g_unitTable[*slot].x;
+            if (startY) *startY = g_unitTable[*slot].y;
             ClickCell(g_unitTable[*slot].x, g_unitTable[*slot].y);
-        });
+        }, 1500);
         Then(ListOpen, [this] { ClickHotspot(0); });
         Then(MoveCursor, [this, slot, dx, dy] {
             ASSERT_TRUE(FindDestination(&g_unitTable[*slot], dx, dy));
@@ -607,7 +613,12 @@ protected:
     std::string dir_;
     std::filesystem::path old_;
     host::HeadlessBackend* h_ = nullptr;
-    std::vector<std::pair<std::function<bool()>, std::function<void()>>> steps_;
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+        uint64_t hold;
+    };
+    std::vector<Step> steps_;
     size_t next_ = 0;
     uint64_t since_ = 0;
 };
@@ -620,9 +631,8 @@ TEST_F(SampleStageMove, MoveWaitAndAnUndoneMove) {
         firstWalked = g_unitTable[first].x == fx && g_unitTable[first].y == fy;
         ClickHotspot(0);  // " 대   기 "
     });
-    int second = -1, sx = 0, sy = 0, secondWalked = -1;
-    Then(TurnLoopCursor, [] {});
-    MoveUnit(1, &second, &sx, &sy);
+    int second = -1, sx = 0, sy = 0, secondWalked = -1, startX = -1, startY = -1;
+    MoveUnit(1, &second, &sx, &sy, &startX, &startY);
     Then([&] { return ListOpen() && g_unitTable[second].stamina == 0; }, [&] {
         secondWalked = g_unitTable[second].x == sx && g_unitTable[second].y == sy;
         RightClick(320, 200);
@@ -643,7 +653,7 @@ TEST_F(SampleStageMove, MoveWaitAndAnUndoneMove) {
     Then(ListOpen, [this] { ClickHotspot(5); });
     Then(ListOpen, [this] { ClickHotspot(3); });
     Then(QuestionOpen, [this] { ClickHotspot(0); });
-    Then([] { return g_gameMode == 0 && g_stageIndex == -1; }, [this] { RightClick(10, 10); });
+    Then([] { return g_gameMode == 0 && g_stageIndex == -1; }, [this] { RightClick(10, 10); }, 1500);
 
     EXPECT_EQ(WinMain(1, 0, "", 1), 0);
     ASSERT_EQ(next_, steps_.size()) << "the run ended before its script";
@@ -657,8 +667,10 @@ TEST_F(SampleStageMove, MoveWaitAndAnUndoneMove) {
     EXPECT_EQ(greyed, 1);
 
     EXPECT_EQ(secondWalked, 1);
-    EXPECT_NE(secondAfter.x * 100 + secondAfter.y, sx * 100 + sy);
+    EXPECT_EQ(secondAfter.x, startX);
+    EXPECT_EQ(secondAfter.y, startY);
     EXPECT_EQ(secondAfter.moved, 0);
+    EXPECT_EQ(secondAfter.stamina, 0);  // kept from the walk until the next upkeep
     EXPECT_EQ(secondGrid, 0);
     EXPECT_EQ(secondOldGrid, second + 1);
     for (const host::BoxRecord& box : h_->Boxes()) ADD_FAILURE() << "box: " << box.text;

@@ -576,6 +576,57 @@ TEST_F(MapGraphicsTest, MissingSheetsShowMemoryErrorAndDrawNothing) {
     ASSERT_TRUE(sample::WriteMapSheets(dir_));
 }
 
+// The written sheets in the layouts the drawing reads: terrain 640 x 256
+// with exact 4-bit scene colours, unit sheets with a figure in every cell up
+// to twice the list (and the missing class's greyed cell), walk sheets of
+// twelve frames for every class and scene sheet.
+TEST_F(MapGraphicsTest, SampleSheetsHaveTheirLayouts) {
+    auto load = [](const std::string& name) { return static_cast<PackedDib*>(LoadDataFile(name.c_str())); };
+    for (int set = 0; set < 12; ++set) {
+        PackedDib* p = load(std::string("a:map_") + static_cast<char>('a' + set) + ".gem");
+        ASSERT_NE(p, nullptr) << set;
+        EXPECT_EQ(p->Width(), 640);
+        EXPECT_EQ(p->Height(), 256);
+        for (int i = 0; i < 16 * 4; ++i) {
+            if (i % 4 != 3) {
+                EXPECT_EQ(p->Colours()[i] % 17, 0) << set;
+            }
+        }
+        std::free(p);
+    }
+    for (int episode = 1; episode <= 3; ++episode) {
+        PackedDib* p = load("a:mapchar" + std::to_string(episode - 1) + ".gem");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Width(), 640);
+        EXPECT_EQ(p->Height(), 192);
+        int count = 0;
+        while (GetSpriteClassList(episode)[count] >= 0) ++count;
+        auto drawn = [&](int n, bool far) {
+            const int size = far ? 16 : 32, x0 = far ? 16 * (n % 40) : 32 * (n % 20);
+            const int y0 = far ? 128 + 16 * (n / 40) : 32 * (n / 20);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (*p->Pixel(x0 + x, y0 + y) != 14) return true;
+            return false;
+        };
+        for (int n = 0; n <= 2 * count; ++n) EXPECT_TRUE(drawn(n, false) && drawn(n, true)) << episode << ": " << n;
+        EXPECT_FALSE(drawn(2 * count + 1, false));
+        std::free(p);
+    }
+    std::vector<int> walks;
+    for (int c = 0; c <= 52; ++c) walks.push_back(c);
+    for (int s : {60, 61, 62, 63, 64, 65, 66, 67, 69, 70, 71, 72, 73, 80, 81, 82, 84}) walks.push_back(s);
+    for (int n : walks) {
+        PackedDib* p = LoadWalkSprites(n);
+        ASSERT_NE(p, nullptr) << n;
+        EXPECT_EQ(p->Width(), 128);
+        EXPECT_EQ(p->Height(), 96);
+        EXPECT_EQ(*p->Pixel(0, 0), 14) << "keyed background";
+        std::free(p);
+    }
+    EXPECT_TRUE(screen_->Host().Boxes().empty());
+}
+
 // Sample stage 1 at both zooms, written as pictures for a look by eye:
 // <build>/map_look/stage01_zoom1.png and stage01_zoom2.png.
 TEST_F(MapGraphicsTest, SampleStageOneAtBothZooms) {

@@ -1,5 +1,5 @@
-// The turn loop's rules: the upkeep of a unit at a phase start, the leaders'
-// check, the player banner and what leaving through the system menu asks of
+// The turn loop's rules: the upkeep of a unit at a phase start, the unit of a
+// chosen cell, the leaders' check, the player banner and what leaving through the system menu asks of
 // the campaign driver. The loop itself runs in test_campaign_flow.
 #include <gtest/gtest.h>
 
@@ -100,6 +100,20 @@ TEST_F(TurnRules, UpkeepOfAUnitOutsideTheMapBufferReadsNoCell) {
     u.stats.hp = 40;
     UpdateUnitTurnStart(&u);
     EXPECT_EQ(u.stats.hp, 40);
+}
+
+TEST_F(TurnRules, CellSlotComesFromTheSlotBitsOnly) {
+    const struct {
+        uint8_t grid;
+        int slot;
+    } cases[] = {{0, -1}, {1, 0}, {62, 61}, {GRID_TARGET_MARK, -1}, {GRID_ALLY_MARK | GRID_TARGET_MARK, -1},
+                 {GRID_TARGET_MARK | 5, 4}, {GRID_ALLY_MARK | GRID_TARGET_MARK | 62, 61}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.grid));
+        GridCellAt(3, 2) = c.grid;
+        EXPECT_EQ(GetCellUnitSlot(3, 2), c.slot);
+    }
+    GridCellAt(3, 2) = 0;
 }
 
 TEST_F(TurnRules, LeaderCheck) {

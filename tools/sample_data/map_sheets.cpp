@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 
 #include "campaign/items.h"
 #include "campaign/map_draw.h"
@@ -701,7 +699,10 @@ void DrawFigure(Tile& p, const Figure& f) {
         p.Frame(7, 24, 18, 6, BLACK);
         for (int x = 9 + (f.phase % 2) * 2; x < 24; x += 4) p.Fill(x, 26, 2, 2, GREY);
     } else if (shape == Shape::Finned) {
-        for (int k = 0; k < 8; ++k) p.Fill(13 + (k > 5 ? -2 : 0) + stride / 2, legTop + k, 6 + (k > 5 ? 4 : 0), 1, accent);
+        for (int k = 0; k < 8; ++k) {  // a tail ending in a fin
+            const int fin = k > 5 ? 2 : 0;
+            p.Fill(13 - fin + stride / 2, legTop + k, 6 + 2 * fin, 1, accent);
+        }
     } else if (shape == Shape::Shade) {
         for (int k = 0; k < 8; ++k) p.Fill(11 - k / 3, legTop + k, 10 + 2 * (k / 3), 1, DARK_GREY);
     } else {
@@ -721,7 +722,7 @@ void DrawFigure(Tile& p, const Figure& f) {
     if (shape == Shape::Giant) p.Fill(6, bodyTop + 1, 20, 2, body);
     // Arms.
     const int armY = f.pose == 1 || f.pose == 4 ? bodyTop - 6 : bodyTop + 1;
-    p.Fill(6 - wide, armY, 3, f.pose == 1 || f.pose == 4 ? 8 : 8, bodyColour);
+    p.Fill(6 - wide, armY, 3, 8, bodyColour);
     p.Fill(23 + wide, armY, 3, 8, bodyColour);
     // Head.
     const int headY = 7 + drop;
@@ -754,7 +755,10 @@ void DrawFigure(Tile& p, const Figure& f) {
             Disc(p, hx + 1, bodyTop - 9, 2, f.pose == 4 ? WHITE : SKY);
             break;
         case Prop::Bow:
-            for (int k = -7; k <= 7; ++k) p.At(hx + (std::abs(k) < 4 ? 2 : std::abs(k) < 6 ? 1 : 0), bodyTop + 2 + k) = BRICK;
+            for (int k = -7; k <= 7; ++k) {
+                const int bend = std::abs(k) < 4 ? 2 : std::abs(k) < 6 ? 1 : 0;
+                p.At(hx + bend, bodyTop + 2 + k) = BRICK;
+            }
             p.Fill(hx, bodyTop - 5, 1, 15, WHITE);
             break;
         case Prop::Spear:
