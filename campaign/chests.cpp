@@ -19,14 +19,20 @@ namespace {
 constexpr int CHEST_OPEN_SOUND = 55;
 constexpr int32_t PARTY_GOLD_LIMIT = 60000;
 
-constexpr const char* TEXT_CHEST_FOUND = "\xBA\xB8\xB9\xB0\xBB\xF3\xC0\xDA\xB8\xA6 \xB9\xDF\xB0\xDF\xC7\xDF\xB4\xD9\xA3\xA1";  // 보물상자를 발견했다！
-constexpr const char* TEXT_CHEST = "\xBA\xB8\xB9\xB0\xBB\xF3\xC0\xDA";                   // 보물상자
-constexpr const char* TEXT_GOLD_FROM = "\xBF\xA1\xBC\xAD /9";                            // 에서 /9
-constexpr const char* TEXT_GOLD_FOUND = "/*Gold \xB8\xA6 \xB9\xDF\xB0\xDF\xC7\xDF\xB4\xD9\xA3\xA1";  // /*Gold 를 발견했다！
-constexpr const char* TEXT_ITEM_FROM = "\xBF\xA1\xBC\xAD/7";                             // 에서/7
-constexpr const char* TEXT_FOUND_CLOSED = "/*\xC0\xBB \xB9\xDF\xB0\xDF\xC7\xDF\xB4\xD9\xA3\xA1";  // /*을 발견했다！
-constexpr const char* TEXT_FOUND_OPEN = "/*\xB8\xA6 \xB9\xDF\xB0\xDF\xC7\xDF\xB4\xD9\xA3\xA1";    // /*를 발견했다！
-constexpr const char* TEXT_EMPTY = "\xB4\xC2 \xBA\xF1\xBE\xEE\xC0\xD6\xB4\xD9\xA3\xA1";          // 는 비어있다！
+// 보물상자를 발견했다！
+constexpr const char* TEXT_CHEST_FOUND =
+    "\xBA\xB8\xB9\xB0\xBB\xF3\xC0\xDA\xB8\xA6 \xB9\xDF\xB0\xDF\xC7\xDF\xB4\xD9\xA3\xA1";
+// The opening line starts from the bare word; each kind adds its own "에서"
+// or particle, so nothing is said twice.
+constexpr const char* TEXT_CHEST = "\xBA\xB8\xB9\xB0\xBB\xF3\xC0\xDA";  // 보물상자
+constexpr const char* TEXT_GOLD_FROM = "\xBF\xA1\xBC\xAD /9";           // 에서 /9
+// /*Gold 를 발견했다！
+constexpr const char* TEXT_GOLD_FOUND = "/*Gold \xB8\xA6 \xB9\xDF\xB0\xDF\xC7\xDF\xB4\xD9\xA3\xA1";
+constexpr const char* TEXT_ITEM_FROM = "\xBF\xA1\xBC\xAD/7";  // 에서/7
+// /*을 발견했다！ after a closed syllable, /*를 발견했다！ after an open one
+constexpr const char* TEXT_FOUND_CLOSED = "/*\xC0\xBB \xB9\xDF\xB0\xDF\xC7\xDF\xB4\xD9\xA3\xA1";
+constexpr const char* TEXT_FOUND_OPEN = "/*\xB8\xA6 \xB9\xDF\xB0\xDF\xC7\xDF\xB4\xD9\xA3\xA1";
+constexpr const char* TEXT_EMPTY = "\xB4\xC2 \xBA\xF1\xBE\xEE\xC0\xD6\xB4\xD9\xA3\xA1";  // 는 비어있다！
 // 그러나，더이상 들 수 없어서 포기했다．
 constexpr const char* TEXT_GIVE_UP =
     "\xB1\xD7\xB7\xAF\xB3\xAA\xA3\xAC\xB4\xF5\xC0\xCC\xBB\xF3 \xB5\xE9 \xBC\xF6 \xBE\xF8\xBE\xEE\xBC\xAD "
@@ -106,12 +112,13 @@ int FindChestAt(int x, int y) {
 
 void BuildChestOpenText(const ChestRecord& chest, char* out, size_t size) {
     if (chest.gold > 0) {
-        std::snprintf(out, size, "%s%s%s%s", TEXT_CHEST, TEXT_GOLD_FROM, FormatNumber(static_cast<uint32_t>(chest.gold), 0),
-                      TEXT_GOLD_FOUND);
+        const char* amount = FormatNumber(static_cast<uint32_t>(chest.gold), 0);
+        std::snprintf(out, size, "%s%s%s%s", TEXT_CHEST, TEXT_GOLD_FROM, amount, TEXT_GOLD_FOUND);
     } else if (chest.itemId != 0) {
         std::snprintf(out, size, "%s%s%s", TEXT_CHEST, TEXT_ITEM_FROM, GetItem(chest.itemId).name);
         const size_t length = std::strlen(out);
-        std::snprintf(out + length, size - length, "%s", EndsWithFinalConsonant(out) ? TEXT_FOUND_CLOSED : TEXT_FOUND_OPEN);
+        const char* particle = EndsWithFinalConsonant(out) ? TEXT_FOUND_CLOSED : TEXT_FOUND_OPEN;
+        std::snprintf(out + length, size - length, "%s", particle);
     } else {
         std::snprintf(out, size, "%s%s", TEXT_CHEST, TEXT_EMPTY);
     }

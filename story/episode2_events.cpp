@@ -22,3 +22,10 @@ void PlacePartyOnOwnCells() {
 // Placeholder until the episode 2 prologues are built: no scenes; the party
 // keeps its cells.
 void RunEpisode2StagePrologue() { PlacePartyOnOwnCells(); }
+
+// Placeholder until the episode 2 events are built: no event ever runs, so
+// every move and battle keeps its default course.
+void RunEpisode2TurnStartEvent() {}
+int RunEpisode2ArrivalEvent(UnitRecord*, int, int) { return 0; }
+int RunEpisode2BeforeBattleEvent(UnitRecord*, UnitRecord*) { return 0; }
+void RunEpisode2AfterBattleEvent(UnitRecord*, UnitRecord*) {}

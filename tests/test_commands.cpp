@@ -154,6 +154,8 @@ protected:
         ASSERT_TRUE(sample::WriteUiSheets(dir_));
         ASSERT_TRUE(sample::WriteMapSheets(dir_));
         ASSERT_TRUE(sample::WriteWaveEffects(dir_));
+        ASSERT_TRUE(sample::WriteMessageScripts(dir_));
+        ASSERT_TRUE(sample::WriteFacePortraits(dir_));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 
@@ -523,7 +525,8 @@ protected:
         dir_ = pattern;
         for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
         for (auto writer : {sample::WritePresentsPicture, sample::WriteUiSheets, sample::WriteFontFile,
-                            sample::WriteWaveEffects, sample::WriteStageFiles, sample::WriteMapSheets})
+                            sample::WriteWaveEffects, sample::WriteStageFiles, sample::WriteMapSheets,
+                            sample::WriteMessageScripts, sample::WriteFacePortraits})
             ASSERT_TRUE(writer(dir_));
         std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "200";  // windowed
         old_ = std::filesystem::current_path();

@@ -1,4 +1,5 @@
 #include "tools/sample_data/bmp_writer.h"
+#include "tools/sample_data/bytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,16 +7,6 @@
 namespace sample {
 
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
 
 // Blue, green, red in 4-bit steps (0..15), expanded by 17. The roles match
 // the game's fixed uses: 11 window fill and 8 its hover highlight, 15 text,

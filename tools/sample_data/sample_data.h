@@ -14,5 +14,10 @@ bool WriteWaveEffects(const std::string& dir);  // wave/qv5eNN.wav
 bool WriteStageFiles(const std::string& dir);  // dat/stageNN.map, stageNN.unt
 bool WriteMapSheets(const std::string& dir);   // bmp/map_a..map_l, mapchar0..2, walkNN
 bool WriteMusicTracks(const std::string& dir);  // music/trackNN.wav
+bool WriteMessageScripts(const std::string& dir);  // dat/stage01..52.msg
+bool WriteFacePortraits(const std::string& dir);   // bmp/faceNN
+bool WriteBackgroundPicture(const std::string& dir);  // bmp/back1
+bool WriteEmptySaveIndex(const std::string& dir);     // saveqv.idx, no slot used
+bool WriteTitlePictures(const std::string& dir);      // bmp/kvo, op00_b2, op00_c, op00_d, op00_e2
 
 }  // namespace sample

@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
         sample::WriteStageFiles,
         sample::WriteMapSheets,
         sample::WriteMusicTracks,
+        sample::WriteMessageScripts,
+        sample::WriteFacePortraits,
+        sample::WriteBackgroundPicture,
+        sample::WriteEmptySaveIndex,
+        sample::WriteTitlePictures,
     };
     for (auto writer : writers) {
         if (!writer(dir)) {

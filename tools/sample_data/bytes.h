@@ -1,0 +1,19 @@
+// Little-endian byte output for the sample file writers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sample {
+
+inline void PutU16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+}  // namespace sample
