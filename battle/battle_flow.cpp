@@ -69,6 +69,8 @@ void AwardBattleExperience(int16_t attacker, int16_t defender) {
 // Placeholder until the battle flow is built: the battle without its screen.
 void RunBattleScene() { RunBattleSequence(g_attackerSlot, static_cast<int16_t>(g_attackerSlot ^ 1)); }
 
+// Placeholder until the battle flow is built: no placing and no messages;
+// the counter's conditions and pause and the award are those of the full flow.
 void RunBattleSequence(int16_t attacker, int16_t defender) {
     UnitStats* a = g_combatant[attacker];
     UnitStats* d = g_combatant[defender];

@@ -206,8 +206,9 @@ void AwardExperience(int16_t side, int16_t mode) {
 
     const char* name = GetUnitName(a);
     char text[160];
-    std::snprintf(text, sizeof text, "%s%s/6%s%s", name, EndsWithFinalConsonant(name) ? TEXT_TOPIC_CLOSED : TEXT_TOPIC_OPEN,
-                  FormatNumber(static_cast<uint32_t>(gain), 3), TEXT_EXP_GAINED);
+    const char* particle = EndsWithFinalConsonant(name) ? TEXT_TOPIC_CLOSED : TEXT_TOPIC_OPEN;
+    std::snprintf(text, sizeof text, "%s%s/6%s%s", name, particle, FormatNumber(static_cast<uint32_t>(gain), 3),
+                  TEXT_EXP_GAINED);
     DrawGameText(20, 10, text, COLOUR_TEXT);
     for (int i = 0; i < BAR_SEGMENTS; ++i) DrawBarSegment(i, i <= cur ? COLOUR_TEXT : COLOUR_BAR_EMPTY);
 
@@ -291,7 +292,8 @@ void AwardDropOrGold(int16_t side, int16_t weaponId) {
     const int roll = g_combatant[side ^ 1]->classId == CLASS_ALWAYS_DROPS ? 0 : Random() % 100;
     char text[128];
     if (!(w.flags & ITEM_NO_DROP) && roll < DROP_CHANCE && AddItemToUnit(g_mapAttacker, weaponId)) {
-        std::snprintf(text, sizeof text, "*/6 %s%s", w.name, EndsWithFinalConsonant(w.name) ? TEXT_GOT_CLOSED : TEXT_GOT_OPEN);
+        const char* particle = EndsWithFinalConsonant(w.name) ? TEXT_GOT_CLOSED : TEXT_GOT_OPEN;
+        std::snprintf(text, sizeof text, "*/6 %s%s", w.name, particle);
         ShowObtainedLine(text);
         return;
     }

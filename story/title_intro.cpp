@@ -232,7 +232,8 @@ bool ShowLogo() {
 }
 
 // Ramps through the colours the intro fades between, so that the display's
-// palette holds them: one series per fade, a ramp per colour but black.
+// palette holds them: one series per fade, one ramp per colour (colour 0 is
+// black throughout and needs none), from entry 0 on.
 void BuildIntroRamps() {
     static const RgbQuad black[16] = {};
     int entry = 0;

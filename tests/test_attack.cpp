@@ -18,7 +18,8 @@ protected:
     // The cells of g_targetList's first `n` entries, as "x,y;".
     static std::string Cells(int n) {
         std::string s;
-        for (int i = 0; i < n; ++i) s += std::to_string(g_targetList[i]->x) + "," + std::to_string(g_targetList[i]->y) + ";";
+        for (int i = 0; i < n; ++i)
+            s += std::to_string(g_targetList[i]->x) + "," + std::to_string(g_targetList[i]->y) + ";";
         return s;
     }
 };
@@ -115,7 +116,8 @@ TEST(BattleBackgroundTest, ByMapSet) {
         {7, 3, 0, 12}, {7, 2, 0, 1}, {7, 8, 0, 14}, {7, 4, 0, 4},
         {9, 0, 0, 19}, {9, 3, 0, 22}, {9, 4, 0, 18}, {10, 2, 0, 21}, {11, 5, 0, 5},
     };
-    for (const Case& c : cases) EXPECT_EQ(SelectBattleBackground(c.mapSet, c.c, c.first), c.n) << c.mapSet << "/" << c.c;
+    for (const Case& c : cases)
+        EXPECT_EQ(SelectBattleBackground(c.mapSet, c.c, c.first), c.n) << c.mapSet << "/" << c.c;
 }
 
 // ---- The simple battle ------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "platform/blit.h"
 #include "platform/mouse.h"
 #include "platform/sound.h"
+#include "story/title_intro.h"
 #include "tests/screen_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -73,7 +74,8 @@ protected:
         dir_ = mkdtemp(pattern);
         for (const char* sub : {"/bmp", "/dat", "/wave"}) fs::create_directory(dir_ + sub);
         for (auto writer : {sample::WritePresentsPicture, sample::WriteUiSheets, sample::WriteFontFile,
-                            sample::WriteWaveEffects, sample::WriteStageFiles, sample::WriteMapSheets})
+                            sample::WriteWaveEffects, sample::WriteStageFiles, sample::WriteMapSheets,
+                            sample::WriteTitlePictures})
             ASSERT_TRUE(writer(dir_));
         std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "200";  // stay windowed
         old_ = fs::current_path();
@@ -84,6 +86,7 @@ protected:
         config.trackLengthMs = 100000000;  // no replay in the middle of the run
         h_ = &testsupport::InstallHeadlessHost(config);
         testscreen::ResetProgramGlobals();
+        g_firstTitle = 1;
         g_campaignSession = {};
         g_mapZoom = -1;
         g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;
@@ -167,6 +170,16 @@ protected:
         return g_altChipStyle == 0 && g_hotspots[0].id == 0 && g_hotspots[0].y0 == QUESTION_Y && g_hotspots[1].id == 1;
     }
     static bool MapCursorRunning() { return g_hotspots[0].id == -1 && g_altChipStyle == 0; }
+    // The title menu (rows 15 to 17) and its quit question (row 16).
+    bool TitleMenuOpen() const { return MenuOpenAt(300) && g_hotspots[2].id == 2 && g_hotspots[2].y0 == 340; }
+    static bool TitleQuitQuestionOpen() {
+        return g_altChipStyle == 0 && g_hotspots[0].id == 0 && g_hotspots[0].y0 == 320 && g_hotspots[1].id == 1;
+    }
+    // A click that cuts the title intro short, then the menu's " 처음부터 ".
+    void StartANewGameFromTheTitle() {
+        Then([this] { return h_->Now() >= 1000; }, 0, [this] { Click(320, 200); });
+        Then([this] { return TitleMenuOpen(); }, [this] { ClickHotspot(0); });
+    }
     bool Banner(size_t n) const { return PlayerBanners() == n; }
 
     // In the map cursor after banner n: the turn menu, then its item.
@@ -176,8 +189,8 @@ protected:
     void ChooseFromTurnMenu(int item) {
         Then([this] { return MenuOpenAt(MENU_Y); }, [this, item] { ClickHotspot(item); });
     }
-    // The system menu's " 게임종료 " and "예"; then back at the title, where a
-    // right click ends the program.
+    // The system menu's " 게임종료 " and "예"; then back at the title, whose
+    // menu's " 게임종료 " and "예" end the program.
     void QuitThroughTheSystemMenu() {
         ChooseFromTurnMenu(5);
         Then([this] { return MenuOpenAtLastClick(); }, [this] { ClickHotspot(3); });
@@ -186,7 +199,8 @@ protected:
             backAtTitle_ = true;
             nextActionAtTitle_ = g_campaignSession.nextAction;
         });
-        Then([] { return true; }, 1500, [this] { RightClick(10, 10); });
+        Then([this] { return TitleMenuOpen(); }, [this] { ClickHotspot(2); });
+        Then(TitleQuitQuestionOpen, [this] { ClickHotspot(0); });
     }
 
     int RunProgram() { return WinMain(1, 0, "", 1); }
@@ -213,7 +227,7 @@ TEST_F(CampaignFlow, FirstStageTurnSettingsAndQuit) {
     FormatStageTitle(0, title, sizeof title);
     stageBannerFrame_ = CentredFrame(static_cast<int>(std::strlen(title)) - 1);  // without the "*"
 
-    Then([this] { return h_->Now() >= 1000; }, 0, [this] { Click(320, 200); });  // the title: a new game
+    StartANewGameFromTheTitle();
     // Turn 1: end it through the turn menu and its question.
     OpenTurnMenuAfterBanner(1);
     ChooseFromTurnMenu(0);
@@ -307,7 +321,7 @@ TEST_F(CampaignFlow, StagesInARowAndAnEpisodeBoundary) {
     };
     auto declineTheSaveQuestion = [this] { Then(QuestionOpen, [this] { RightClick(320, 380); }); };
 
-    Then([this] { return h_->Now() >= 1000; }, 0, [this] { Click(320, 200); });
+    StartANewGameFromTheTitle();
     winStageAfterBanner(1, [] { g_stageIndex = 9; });  // stage 10 comes next
     declineTheSaveQuestion();
     winStageAfterBanner(2, [] {});

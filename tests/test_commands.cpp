@@ -34,6 +34,7 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "story/title_intro.h"
 #include "tests/screen_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
@@ -526,7 +527,7 @@ protected:
         for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
         for (auto writer : {sample::WritePresentsPicture, sample::WriteUiSheets, sample::WriteFontFile,
                             sample::WriteWaveEffects, sample::WriteStageFiles, sample::WriteMapSheets,
-                            sample::WriteMessageScripts, sample::WriteFacePortraits})
+                            sample::WriteMessageScripts, sample::WriteFacePortraits, sample::WriteTitlePictures})
             ASSERT_TRUE(writer(dir_));
         std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "200";  // windowed
         old_ = std::filesystem::current_path();
@@ -536,6 +537,7 @@ protected:
         config.trackLengthMs = 100000000;
         h_ = &testsupport::InstallHeadlessHost(config);
         testscreen::ResetProgramGlobals();
+        g_firstTitle = 1;
         g_campaignSession = {};
         g_mapZoom = -1;
         g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;
@@ -578,6 +580,9 @@ protected:
     static bool TurnLoopCursor() { return g_hotspots[0].id == -1 && g_altChipStyle == 0 && !g_reachPoints; }
     static bool MoveCursor() { return g_hotspots[0].id == -1 && g_altChipStyle == 0 && g_reachPoints; }
     static bool QuestionOpen() { return g_altChipStyle == 0 && g_hotspots[0].id == 0 && g_hotspots[1].id == 1; }
+    // The title menu (rows 15 to 17) and its quit question (row 16).
+    static bool TitleMenuOpen() { return ListOpen() && g_hotspots[0].y0 == 300 && g_hotspots[2].y0 == 340; }
+    static bool TitleQuitQuestionOpen() { return QuestionOpen() && g_hotspots[0].y0 == 320; }
     bool Banner() const {
         for (const host::AudioRecord& a : h_->Audio())
             if (a.call == "PlayWave" && a.path.find("qv5e14.wav") != std::string::npos) return true;
@@ -627,7 +632,8 @@ protected:
 };
 
 TEST_F(SampleStageMove, MoveWaitAndAnUndoneMove) {
-    Then([this] { return h_->Now() >= 1000; }, [this] { Click(320, 200); });  // the title: a new game
+    Then([this] { return h_->Now() >= 1000; }, [this] { Click(320, 200); });  // cuts the title intro short
+    Then(TitleMenuOpen, [this] { ClickHotspot(0); });                         // a new game
     int first = -1, fx = 0, fy = 0, firstWalked = -1;
     MoveUnit(0, &first, &fx, &fy);
     Then([&] { return ListOpen() && g_unitTable[first].stamina == 0; }, [&] {
@@ -640,7 +646,7 @@ TEST_F(SampleStageMove, MoveWaitAndAnUndoneMove) {
         secondWalked = g_unitTable[second].x == sx && g_unitTable[second].y == sy;
         RightClick(320, 200);
     });
-    // Leave through the system menu; at the title a right click ends the program.
+    // Leave through the system menu; at the title its menu ends the program.
     UnitRecord firstAfter{}, secondAfter{};
     uint8_t firstGrid = 0, secondGrid = 0, secondOldGrid = 0;
     int greyed = 0;
@@ -656,7 +662,8 @@ TEST_F(SampleStageMove, MoveWaitAndAnUndoneMove) {
     Then(ListOpen, [this] { ClickHotspot(5); });
     Then(ListOpen, [this] { ClickHotspot(3); });
     Then(QuestionOpen, [this] { ClickHotspot(0); });
-    Then([] { return g_gameMode == 0 && g_stageIndex == -1; }, [this] { RightClick(10, 10); }, 1500);
+    Then(TitleMenuOpen, [this] { ClickHotspot(2); });
+    Then(TitleQuitQuestionOpen, [this] { ClickHotspot(0); });
 
     EXPECT_EQ(WinMain(1, 0, "", 1), 0);
     ASSERT_EQ(next_, steps_.size()) << "the run ended before its script";

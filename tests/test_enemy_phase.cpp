@@ -306,12 +306,11 @@ TEST_F(EnemyPhaseTest, TheNearestPartyUnit) {
     EXPECT_EQ(FindNearestPartyUnit(enemy), nullptr);
     Put(4, 14, 10, 0)->stats.hp = 0;           // knocked out
     Put(3, 10, 6, 0)->slotId = -4;             // off the map
-    UnitRecord* later = Put(2, 15, 10, 0);
+    Put(2, 15, 10, 0);                         // as near, a higher slot
     UnitRecord* lower = Put(1, 5, 10, 0);
     EXPECT_EQ(FindNearestPartyUnit(enemy), lower);  // equal distance: the lower slot
     UnitRecord* nearer = Put(6, 10, 13, 0);
     EXPECT_EQ(FindNearestPartyUnit(enemy), nearer);
-    (void)later;
 }
 
 }  // namespace

@@ -98,7 +98,9 @@ TEST_F(HookDispatch, TickFunctionByGameMode) {
         g_gameMode = c.mode;
         DispatchTimerTick();
         ASSERT_EQ(g_calls.size(), c.handler < 0 ? 0u : 1u);
-        if (c.handler >= 0) EXPECT_EQ(g_calls[0].handler, c.handler);
+        if (c.handler >= 0) {
+            EXPECT_EQ(g_calls[0].handler, c.handler);
+        }
     }
 }
 

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/blit.h"
+#include "platform/mouse.h"
 #include "platform/sound.h"
+#include "story/title_intro.h"
 #include "tests/screen_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -19,8 +22,9 @@ namespace {
 const char* const CLOSE_QUESTION =
     "\xB0\xD4\xC0\xD3\xC0\xBB \xC1\xBE\xB7\xE1\xC7\xCF\xBD\xC3\xB0\xDA\xBD\xC0\xB4\xCF\xB1\xEE?";
 
-// A game folder with the UI sheets, the start-up picture (unless told
-// otherwise) and an optional debug-flags file, made the working directory for the test.
+// A game folder with the UI sheets, the start-up and title pictures (unless
+// told otherwise) and an optional debug-flags file, made the working
+// directory for the test.
 class GameFolder {
 public:
     explicit GameFolder(bool presents = true, const char* debugFlags = nullptr) {
@@ -28,6 +32,7 @@ public:
         dir_ = mkdtemp(pattern);
         for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
         if (presents) sample::WritePresentsPicture(dir_);
+        if (presents) sample::WriteTitlePictures(dir_);
         sample::WriteUiSheets(dir_);
         if (debugFlags) std::ofstream(dir_ + "/deb_flag", std::ios::binary) << debugFlags;
         old_ = std::filesystem::current_path();
@@ -49,8 +54,43 @@ host::HeadlessBackend& Install(host::HeadlessConfig config = {}) {
     config.timeLimitMs = 20000;
     host::HeadlessBackend& h = testsupport::InstallHeadlessHost(config);
     testscreen::ResetProgramGlobals();
+    g_firstTitle = 1;  // a fresh run: the logo and the intro come first
     return h;
 }
+
+// From `at` on: a click that cuts the title intro short, then the title
+// menu's quit and its "yes", each once it has stood for a moment.
+class TitleQuit {
+public:
+    TitleQuit(host::HeadlessBackend& h, uint64_t at) : h_(h) {
+        h.ScheduleClick(at, 300, 200);
+        h.ScheduleCall(at, [this] { Poll(); });
+    }
+
+private:
+    static bool MenuOpen() { return g_altChipStyle == 1 && g_hotspots[0].y0 == 300 && g_hotspots[2].id == 2; }
+    static bool QuestionOpen() {
+        return g_altChipStyle == 0 && g_hotspots[0].y0 == 320 && g_hotspots[0].id == 0 && g_hotspots[1].id == 1;
+    }
+    void Poll() {
+        const bool ready = step_ == 0 ? MenuOpen() : step_ == 1 && QuestionOpen();
+        if (!ready) {
+            since_ = 0;
+        } else if (since_ == 0) {
+            since_ = h_.Now() + 1;
+        } else if (h_.Now() + 1 >= since_ + 150) {
+            const Hotspot& spot = g_hotspots[step_ == 0 ? 2 : 0];
+            h_.ScheduleClick(h_.Now() + 1, (spot.x0 + spot.x1) / 2 + g_blitDx, (spot.y0 + spot.y1) / 2 + g_blitDy);
+            ++step_;
+            since_ = 0;
+        }
+        h_.ScheduleCall(h_.Now() + 8, [this] { Poll(); });
+    }
+
+    host::HeadlessBackend& h_;
+    int step_ = 0;
+    uint64_t since_ = 0;
+};
 
 int RunProgram() { return WinMain(1, 0, "", 1); }
 
@@ -110,7 +150,7 @@ TEST(StartUp, FullScreenAtTheFirstPaintUnlessTheFlagsSayWindowed) {
             seen = Display();
             presents = h.PresentCount();
         });
-        h.ScheduleRightClick(400, 320, 200);  // the title quits
+        TitleQuit quit(h, 400);
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_EQ(g_debugFlags, c.flags);
         EXPECT_EQ(seen.fullScreen, c.full ? 1 : 0);
@@ -173,7 +213,7 @@ TEST(Keys, F12AgainstTheOffsetTable) {
         });
         h.ScheduleKey(300, host::VK_F12);
         h.ScheduleCall(400, [&] { seen = Display(); });
-        h.ScheduleRightClick(500, 10, 10);
+        TitleQuit quit(h, 500);
         EXPECT_EQ(RunProgram(), 0);
         const DisplayState& e = c.expected;
         EXPECT_EQ(seen.fullScreen, e.fullScreen);
@@ -192,14 +232,14 @@ TEST(Keys, EnterIsALeftClickAtTheCornerHeldUntilARealRelease) {
         host::HeadlessBackend& h = Install();
         ClickRecord click{};
         int32_t heldAfterEnter = -1, heldAfterRelease = -1;
-        h.ScheduleKey(500, host::VK_RETURN);  // once the title waits for a click
-        h.ScheduleCall(530, [&] {
+        h.ScheduleKey(200, host::VK_RETURN);  // while the logo fades in, before the click is looked at
+        h.ScheduleCall(230, [&] {
             click = g_mouseClicks[0];
             heldAfterEnter = g_leftButtonDown;
         });
-        h.ScheduleLeftUp(540, 5, 5);
-        h.ScheduleCall(550, [&] { heldAfterRelease = g_leftButtonDown; });
-        h.ScheduleClose(560);  // the click started a new game; the close question ends it
+        h.ScheduleLeftUp(240, 5, 5);
+        h.ScheduleCall(250, [&] { heldAfterRelease = g_leftButtonDown; });
+        h.ScheduleClose(560);  // the click cut the intro short; the close question ends the run
         EXPECT_EQ(RunProgram(), 0);
         EXPECT_EQ(click.count, 1);
         EXPECT_EQ(click.x, 0);
@@ -218,7 +258,7 @@ TEST(CloseQuestion, OkQuitsAndCancelBringsTheWindowBack) {
         bool shownAfter = false;
         h.ScheduleClose(300);
         h.ScheduleCall(320, [&] { shownAfter = host::IsWindowVisible(g_hwndActive); });
-        h.ScheduleRightClick(600, 10, 10);
+        TitleQuit quit(h, 600);
         EXPECT_EQ(RunProgram(), 0);
         ASSERT_EQ(h.Boxes().size(), 1u);
         EXPECT_EQ(h.Boxes()[0].caption, "Veltrane");
@@ -258,7 +298,7 @@ TEST(Music, CompletionNoticeToThePopupStillLoopsAfterF12) {
         PlayMusic(5);
     });
     h.ScheduleKey(350, host::VK_F12);  // windowed: the popup's messages go nowhere
-    h.ScheduleRightClick(700, 10, 10);
+    TitleQuit quit(h, 700);
     EXPECT_EQ(RunProgram(), 0);
     int plays = 0;
     for (const host::AudioRecord& a : h.Audio())

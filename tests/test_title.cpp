@@ -36,7 +36,7 @@ TEST(PaletteRamp, FiveEntriesTowardTheTarget) {
         RgbQuad source, target;
         uint8_t blue[5];  // 0, 44, 66 and 80 percent of the remaining way, then the target
     } cases[] = {
-        {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 112, 209, 250, 255}},
+        {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 112, 206, 245, 255}},
         {{255, 0, 0, 0}, {0, 0, 0, 0}, {255, 143, 49, 10, 0}},  // truncated towards zero
         {{34, 0, 0, 0}, {34, 0, 0, 0}, {34, 34, 34, 34, 34}},
     };
@@ -92,6 +92,25 @@ protected:
         file.seekg(54);
         file.read(reinterpret_cast<char*>(out), 16 * sizeof(RgbQuad));
     }
+    // The rows of a 640-wide sample picture, top row first.
+    std::vector<std::vector<uint8_t>> ReadRows(const char* name, int height) {
+        std::ifstream file(dir_ + name, std::ios::binary);
+        file.seekg(54 + 1024);
+        std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(640));
+        for (int y = height - 1; y >= 0; --y) file.read(reinterpret_cast<char*>(rows[y].data()), 640);
+        return rows;
+    }
+    // How far the back image's top 400 rows are the picture scrolled up in a
+    // loop; -1 when they are not.
+    static int LoopShift(const std::vector<std::vector<uint8_t>>& picture) {
+        for (int k = 0; k < 400; ++k) {
+            bool same = true;
+            for (int y = 0; y < 400 && same; ++y)
+                same = std::memcmp(ScreenPixel(g_backScreen, 0, y), picture[(y + k) % 400].data(), 640) == 0;
+            if (same) return k;
+        }
+        return -1;
+    }
 
     // Starts the program windowed (plus `flags`) and pumps until it ends.
     void RunProgram(const char* flags = "200") {
@@ -102,7 +121,6 @@ protected:
         h_ = &testsupport::InstallHeadlessHost(config);
         testscreen::ResetProgramGlobals();
         g_firstTitle = 1;
-        for (auto& [at, call] : setUp_) h_->ScheduleCall(at, call);
         Poll();
         RegisterWindowClasses(1);
         host::RegisterWindowClass("probe", ProbeProc);
@@ -217,7 +235,6 @@ protected:
     size_t next_ = 0;
     uint64_t since_ = 0;
     std::function<void()> watch_;  // on every poll
-    std::vector<std::pair<uint64_t, std::function<void()>>> setUp_;
 
     std::function<void()> flow_;         // replaces the first title flow
     std::function<void()> beforeTitle_;  // runs before the first title flow
@@ -273,8 +290,10 @@ TEST_F(TitleRun, ClicksCutTheIntroShort) {
         if (when == "held title") ready = [this] { return TitleShown() && g_gameMode == -1; };
         uint64_t clickAt = 0;
         bool blackAfterClick = false;
+        int shift = -1;
         Then(ready, [&] {
             clickAt = h_->Now();
+            if (when == "scrolling") shift = LoopShift(ReadRows("/bmp/op00_e2.BMP", 400));
             Click(300, 200);
         }, 0);
         watch_ = [&] {
@@ -294,6 +313,13 @@ TEST_F(TitleRun, ClicksCutTheIntroShort) {
         EXPECT_EQ(blackAfterClick, c.expected == TITLE_CUT_SHORT);
         EXPECT_LT(flowEnd_ - clickAt, 1500u);
         EXPECT_EQ(g_firstTitle, 0);
+        if (when == "scrolling") {
+            // The star field has moved up by two rows a frame, its top rows
+            // coming back at the bottom.
+            EXPECT_GT(shift, 0);
+            EXPECT_LE(shift, 2 * 59);  // not more than its 59 frames could take
+            EXPECT_EQ(shift % 2, 0);
+        }
     }
 }
 
@@ -314,11 +340,10 @@ TEST_F(TitleRun, LaterTitlesAreBuiltAtOnce) {
 // ---- The menu ---------------------------------------------------------------
 
 TEST_F(TitleRun, NewGameFillsTheSessionAndRightClicksDoNothing) {
-    g_campaignSession = {9, 7, 0, 0, 0, 0, 1};
-    setUp_.push_back({0, [] {
+    beforeTitle_ = [] {
         g_campaignSession = {9, 7, 0, 0, 0, 0, 1};
         g_episode = 3;
-    }});
+    };
     Then([this] { return Showing(logoColours_); }, [this] { Click(300, 200); });
     Then(MenuOpen, [this] { RightClick(320, 310); });
     Then(MenuOpen, [this] {
