@@ -389,17 +389,25 @@ TEST_F(TitleRun, QuitAnsweredNoComesBackToTheMenuThenQuits) {
     EXPECT_EQ(Last(WM_APP_RUN_CAMPAIGN), nullptr);
 }
 
-TEST_F(TitleRun, TimeOutPlaysTheDemoAndTheNextTitleWaitsForTheMenu) {
+TEST_F(TitleRun, TimeOutLeavesForTheDemoAndTheNextTitleWaitsForTheMenu) {
+    // As the window procedure runs them, without the demo between.
+    int32_t modeAfterFirst = -1, modeAfterSecond = -1;
+    uint64_t firstEnd = 0;
+    flow_ = [&] {
+        RunTitleMenu();
+        modeAfterFirst = g_gameMode;
+        firstEnd = h_->Now();
+        RunTitleMenu();
+        modeAfterSecond = g_gameMode;
+    };
     // No input until the second title's menu has stood for 20 seconds.
     Then(MenuOpen, [this] { ClickHotspot(2); }, 20000);
     Then(QuitQuestionOpen, [this] { ClickHotspot(0); });
     RunProgram();
-    ASSERT_EQ(seen_.size(), 3u);
-    EXPECT_EQ(seen_[0].message, WM_APP_RUN_TITLE);
-    EXPECT_EQ(seen_[1].message, WM_APP_RUN_TITLE);  // posted after the demo
-    EXPECT_EQ(seen_[1].gameMode, 0);
-    EXPECT_GT(seen_[1].at, 8000u);  // the whole intro and its hold
-    EXPECT_EQ(seen_[2].message, WM_APP_QUIT);
+    EXPECT_EQ(modeAfterFirst, 0);
+    EXPECT_GT(firstEnd, 8000u);  // the whole intro and its hold
+    EXPECT_EQ(modeAfterSecond, NEXT_ACTION_QUIT);
+    EXPECT_GT(flowEnd_, firstEnd + 20000);
 }
 
 TEST_F(TitleRun, LoadCancelledShowsTheTitleAgainThenLoadsASavedGame) {

@@ -19,5 +19,7 @@ bool WriteFacePortraits(const std::string& dir);   // bmp/faceNN
 bool WriteBackgroundPicture(const std::string& dir);  // bmp/back1
 bool WriteEmptySaveIndex(const std::string& dir);     // saveqv.idx, no slot used
 bool WriteTitlePictures(const std::string& dir);      // bmp/kvo, op00_b2, op00_c, op00_d, op00_e2
+bool WriteMusicRoomPictures(const std::string& dir);  // bmp/vis_cd1, vis_cd2
+bool WriteDemoPictures(const std::string& dir);       // bmp/op02_a..op07_i, the opening demo
 
 }  // namespace sample

@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         sample::WriteBackgroundPicture,
         sample::WriteEmptySaveIndex,
         sample::WriteTitlePictures,
+        sample::WriteMusicRoomPictures,
+        sample::WriteDemoPictures,
     };
     for (auto writer : writers) {
         if (!writer(dir)) {
