@@ -1,5 +1,6 @@
-// The battle flow: the battle screen, the attack exchange and the counter,
-// and the experience that follows.
+// The battle flow: the battle screen, the placing of the combatants, the
+// attack exchange and the counter, the hit reaction every module uses, the
+// one-line battle messages, and the experience that follows.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,28 @@
 extern int16_t g_exchangePhase;      // 0 attack exchange, 1 counter; exchange + 1 once one ends
 extern int16_t g_hpBeforeExchange;   // hit points of the combatant struck next
 extern int16_t g_healShown;          // a heal has shown its own message this exchange
+// Per side: 0 idle; 1 busy acting; 1, 2, 3 while a hit is reacted to.
 extern int16_t g_combatantPhase[2];
 // The screen under the empty battle message window.
 extern ScreenRectBlock* g_battleMsgSave;
+// The first of the three afterimage actors.
+extern int16_t g_firstAfterimageActor;
+// Shade colours of afterimages 0, 1, 2 by scheme.
+extern const int16_t g_afterimageShades[4][3];
 
 void RunBattleScene();
 void RunBattleSequence(int16_t attacker, int16_t defender);
+// Both combatants back at their starting places before `side` strikes.
+void PlaceCombatants(int16_t side);
+// One exchange: 0 the attack, 1 the counter.
 void RunStrikeExchange(int16_t striker, int16_t exchange);
+// One tick of a combatant in a hit state (1, 2, 5, 6).
+void RunHitReaction(int16_t side);
+
+void CreateBattleMessageWindow();
+// `text` in the message window, replacing what was there.
+void ShowBattleMessage(const char* text);
+void ShowDamageMessage(int16_t struckSide);
+void ShowUnitExhaustedMessage(int16_t side);
+void ShowUnitDefeatedMessage(int16_t side);
+void ShowActionRestoredMessage(int16_t side);

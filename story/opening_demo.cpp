@@ -27,10 +27,6 @@ int32_t g_openingSync = 0;
 int32_t g_openingScroll = 0;
 int32_t g_openingRunning = 0;
 
-const int16_t g_openingPictureNumbers[OPENING_SLOT_COUNT] = {
-    702, 703, 701, 704, 600, 601, 410, 408, 409, 407, 404, 405, 406, 401, 400, 403, 402,
-    300, 301, 301, 301, 203, 204, 200, 201, 202, 703, 705, 704, 708, 705, 706, 707,
-};
 PackedDib* g_openingPictures[OPENING_SLOT_COUNT] = {};
 Palette16 g_openingPalettes[OPENING_PALETTE_COUNT] = {};
 
@@ -40,6 +36,12 @@ constexpr int32_t CLOCK_PER_SUB_TICK = 2;
 constexpr int32_t DEMO_MUSIC = 0;
 constexpr int32_t TICKER_MUSIC_DEVICE = 4;
 constexpr int END_PAUSE_TICKS = 180;
+
+// The picture number of each slot.
+constexpr int16_t PICTURE_NUMBERS[OPENING_SLOT_COUNT] = {
+    702, 703, 701, 704, 600, 601, 410, 408, 409, 407, 404, 405, 406, 401, 400, 403, 402,
+    300, 301, 301, 301, 203, 204, 200, 201, 202, 703, 705, 704, 708, 705, 706, 707,
+};
 
 // The window copies take 320 x 200 pixels from the picture.
 constexpr int WINDOW_WIDTH = 320;
@@ -218,7 +220,7 @@ PackedDib* Picture(int slot) { return g_openingPictures[slot]; }
 // Loads the slots first..last in order; false once one could not be had.
 bool LoadSlots(int first, int last) {
     for (int slot = first; slot <= last; ++slot) {
-        g_openingPictures[slot] = LoadOpeningPicture(g_openingPictureNumbers[slot]);
+        g_openingPictures[slot] = LoadOpeningPicture(PICTURE_NUMBERS[slot]);
         if (!g_openingPictures[slot]) return false;
     }
     return true;
@@ -480,7 +482,7 @@ bool PlayScene6() {
             g_openingFrame = 0;
         }
         if (g_openingSync < 2) {
-            TakeColours(2, COLOUR_SOURCES[g_openingAnimPhase & 3]);
+            TakeColours(2, COLOUR_SOURCES[g_openingAnimPhase & 3]);  // the phase is 2, then 3
             g_openingFrame = 1;
             Keyed(16, SLOT_407, 0, 0);
             Keyed(14, SLOT_409, 0, 0);
@@ -616,9 +618,11 @@ bool PlayScene9() {
         ShowFrameAndWait(30);
     }
     g_openingFrame = 0;
-    // The ticker would leave step 66 on the clock; it is held there until
-    // the case has counted to 4.
-    for (g_openingJobNo = 66; g_openingCaseNo < 4; g_openingJobNo = 66) {
+    // Held at step 66, which the ticker leaves on the clock, until the case
+    // has counted to 4.
+    for (;;) {
+        g_openingJobNo = 66;
+        if (g_openingCaseNo >= 4) break;
         WaitFrame();
         if (ClickCame()) return false;
     }

@@ -21,7 +21,8 @@ constexpr int32_t OPENING_STEP_END = 80;    // the last scene is over
 constexpr int OPENING_PALETTE_COUNT = 5;
 
 // The slots of g_openingPictures in the order the player loads them;
-// pictures loaded twice or three times have a slot per load.
+// pictures loaded twice or three times have a slot per load. Picture n is
+// "b:opNN_x.gem" with NN = n / 100 in two digits and x = 'a' + n % 100.
 enum OpeningSlot : int {
     SLOT_702, SLOT_703_FIRST, SLOT_701, SLOT_704_FIRST, SLOT_600, SLOT_601,
     SLOT_410, SLOT_408, SLOT_409, SLOT_407, SLOT_404, SLOT_405, SLOT_406,
@@ -46,9 +47,6 @@ extern int32_t g_openingSync;        // handed between the ticker and the player
 extern int32_t g_openingScroll;      // of the two scrolling scenes
 extern int32_t g_openingRunning;     // 1 while the demo runs, 0 once a click cut it short
 
-// Picture number of each slot; picture n is "b:opNN_x.gem" with NN = n / 100
-// and x = 'a' + n % 100.
-extern const int16_t g_openingPictureNumbers[OPENING_SLOT_COUNT];
 // The pictures held; null before the load and after the free.
 extern PackedDib* g_openingPictures[OPENING_SLOT_COUNT];
 // Palettes taken from pictures, installed as scene palette and fade target.

@@ -62,6 +62,7 @@ protected:
         for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
         ASSERT_TRUE(sample::WriteUiSheets(dir_));
         ASSERT_TRUE(sample::WriteMapSheets(dir_));
+        ASSERT_TRUE(sample::WriteBattleSheets(dir_));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 

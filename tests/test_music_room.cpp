@@ -121,7 +121,9 @@ protected:
     void RightClick() { h_->ScheduleRightClick(h_->Now() + 1, 320 + g_blitDx, 200 + g_blitDy); }
     // The room is set up and faded in; `music` is the current track.
     static std::function<bool()> Showing(int32_t music) {
-        return [music] { return g_fadeBusy == 0 && g_hotspots[MUSIC_DEVICE_HOTSPOT + 3].id != -1 && g_currentMusic == music; };
+        return [music] {
+            return g_fadeBusy == 0 && g_hotspots[MUSIC_DEVICE_HOTSPOT + 3].id != -1 && g_currentMusic == music;
+        };
     }
 
     // Pixels of `colour` in the label cell of `columns` columns at text column

@@ -15,11 +15,15 @@ bool WriteStageFiles(const std::string& dir);  // dat/stageNN.map, stageNN.unt
 bool WriteMapSheets(const std::string& dir);   // bmp/map_a..map_l, mapchar0..2, walkNN
 bool WriteMusicTracks(const std::string& dir);  // music/trackNN.wav
 bool WriteMessageScripts(const std::string& dir);  // dat/stage01..52.msg
+// Appends the episode 1 scene blocks to dat/stage01..15.msg; bmp/vis09.
+bool WriteEpisode1Scripts(const std::string& dir);
 bool WriteFacePortraits(const std::string& dir);   // bmp/faceNN
 bool WriteBackgroundPicture(const std::string& dir);  // bmp/back1
 bool WriteEmptySaveIndex(const std::string& dir);     // saveqv.idx, no slot used
 bool WriteTitlePictures(const std::string& dir);      // bmp/kvo, op00_b2, op00_c, op00_d, op00_e2
 bool WriteMusicRoomPictures(const std::string& dir);  // bmp/vis_cd1, vis_cd2
 bool WriteDemoPictures(const std::string& dir);       // bmp/op02_a..op07_i, the opening demo
+bool WriteEndingFiles(const std::string& dir);        // bmp/ed_NN, ed_a0..a2, dat/ending.msg
+bool WriteBattleSheets(const std::string& dir);       // bmp/CHAR_nnL, BMAP_L; dat/.SPZ, .MPZ
 
 }  // namespace sample

@@ -36,12 +36,15 @@ int main(int argc, char** argv) {
         sample::WriteMapSheets,
         sample::WriteMusicTracks,
         sample::WriteMessageScripts,
+        sample::WriteEpisode1Scripts,  // appends to the message scripts: after them
         sample::WriteFacePortraits,
         sample::WriteBackgroundPicture,
         sample::WriteEmptySaveIndex,
         sample::WriteTitlePictures,
         sample::WriteMusicRoomPictures,
         sample::WriteDemoPictures,
+        sample::WriteEndingFiles,
+        sample::WriteBattleSheets,
     };
     for (auto writer : writers) {
         if (!writer(dir)) {

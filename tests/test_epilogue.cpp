@@ -1,0 +1,259 @@
+// The epilogues and the staff roll on the headless host, in virtual time, on
+// a game folder of sample data with epilogue pictures that carry their number.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "campaign/units.h"
+#include "host/host.h"
+#include "platform/files.h"
+#include "platform/frame.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "platform/shell.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "story/epilogue.h"
+#include "story/finale.h"
+#include "tests/screen_fixture.h"
+#include "tests/support/headless.h"
+#include "tools/sample_data/bmp_writer.h"
+#include "tools/sample_data/sample_data.h"
+
+namespace {
+
+host::LRESULT EndingTestProc(host::HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
+    switch (message) {
+        case host::WM_PAINT: PaintScreen(hwnd); return 0;
+        case host::WM_LBUTTONDOWN:
+        case host::WM_LBUTTONUP:
+        case host::WM_RBUTTONDOWN:
+        case host::WM_RBUTTONUP:
+        case host::MM_MCINOTIFY:
+        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
+        default: return 0;
+    }
+}
+
+class EpilogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/veltrane-epilogue-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
+        for (auto writer : {sample::WriteFontFile, sample::WriteMessageScripts, sample::WriteEndingFiles})
+            ASSERT_TRUE(writer(dir_));
+
+        host::HeadlessConfig config;
+        config.timeLimitMs = 600000;
+        config.trackLengthMs = 100000000;
+        h_ = &testsupport::InstallHeadlessHost(config);
+        testscreen::ResetProgramGlobals();
+        std::snprintf(g_workDir, sizeof g_workDir, "%s", dir_.c_str());
+        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
+        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
+        g_fontLoaded = 0;
+        g_cdDevice = -1;
+        g_cdOpen = g_musicPlaying = g_soundEffectsOn = 0;
+        g_currentMusic = -1;
+
+        host::RegisterWindowClass("ending-test", EndingTestProc);
+        window_ = host::CreateWindow("ending-test", "", 0, 0, 608, 384);
+        host::ShowWindow(window_, true);
+        host::SetForegroundWindow(window_);
+        host::SetTimer(window_, 1, 16);
+        g_hwndActive = g_hwndMain = g_hwndMusicNotify = window_;
+        g_blitDx = -16;
+        g_viewRect = {16, 0, 624, 384};
+        g_gameMode = 3;
+        g_stageIndex = EPILOGUE_STAGE;
+        front_.assign(SCREEN_IMAGE_SIZE, 0);
+        back_.assign(SCREEN_IMAGE_SIZE, 0);
+        work_.assign(SCREEN_IMAGE_SIZE, 0);
+        g_frontScreen = front_.data();
+        g_backScreen = back_.data();
+        g_workScreen = work_.data();
+        std::memset(g_unitTable, 0, sizeof g_unitTable);
+        g_happyEnding = 0;
+        g_creditsRollOn = g_paletteCycleOn = 0;
+    }
+    void TearDown() override {
+        g_frontScreen = g_backScreen = g_workScreen = nullptr;
+        g_hwndActive = g_hwndMain = g_hwndMusicNotify = 0;
+        std::memset(g_unitTable, 0, sizeof g_unitTable);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Epilogue pictures whose two top-left pixels spell their number (each
+    // digit plus one, so a cleared screen reads as no picture).
+    void WriteNumberedPictures() {
+        for (int n : {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}) {
+            sample::Picture8 p(32, 8, 0);
+            sample::SetSampleColours(p);
+            p.Fill(0, 0, 1, 1, static_cast<uint8_t>(1 + n / 10));
+            p.Fill(1, 0, 1, 1, static_cast<uint8_t>(1 + n % 10));
+            char name[64];
+            std::snprintf(name, sizeof name, "%s/bmp/ed_%02d.BMP", dir_.c_str(), n);
+            ASSERT_TRUE(sample::WriteBmp8(name, p));
+        }
+    }
+    // Every 5 ms: the number of the epilogue picture on the screen, recorded
+    // each time it changes.
+    void WatchPictures() {
+        const uint8_t a = *ScreenPixel(g_frontScreen, 160, 16), b = *ScreenPixel(g_frontScreen, 161, 16);
+        const int n = a && b ? 10 * (a - 1) + (b - 1) : -1;
+        if (n >= 0 && (shown_.empty() || shown_.back() != n)) shown_.push_back(n);
+        h_->ScheduleCall(h_->Now() + 5, [this] { WatchPictures(); });
+    }
+    void AddMember(int slot, int charId, int slotId) {
+        g_unitTable[slot].slotId = static_cast<int16_t>(slotId);
+        g_unitTable[slot].stats.charId = static_cast<int16_t>(charId);
+    }
+    // Clicks (every 100 ms) once the end title is up, and looks at the strip
+    // mid-roll; a watcher stops when the run it watches has moved on.
+    void WatchRoll(int run) {
+        if (run != run_) return;
+        if (g_creditsRollOn && g_creditsLine == 6 && inkLeft_ < 0) {
+            inkLeft_ = Ink(0, 336, 0, 370);
+            inkRight_ = Ink(336, 640, 0, 370);
+            inkStrip_ = Ink(176, 336, 0, 370);
+        }
+        if (!g_creditsRollOn && g_creditsLine > 0 && g_fadeBusy == 0 && g_creditsText) {
+            if (endInk_ < 0) endInk_ = Ink(240, 400, 200, 220);
+            clicked_ = true;
+            h_->ScheduleRightClick(h_->Now() + 1, 300, 300);
+            h_->ScheduleCall(h_->Now() + 100, [this, run] { WatchRoll(run); });
+            return;
+        }
+        h_->ScheduleCall(h_->Now() + 5, [this, run] { WatchRoll(run); });
+    }
+    static int Ink(int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += *ScreenPixel(g_frontScreen, x, y) == 15;
+        return n;
+    }
+    std::vector<int> CdPlays() const {
+        std::vector<int> tracks;
+        for (const host::AudioRecord& a : h_->Audio())
+            if (a.call == "CdPlay") tracks.push_back(a.track);
+        return tracks;
+    }
+
+    std::string dir_;
+    host::HeadlessBackend* h_ = nullptr;
+    host::HWND window_ = 0;
+    std::vector<uint8_t> front_, back_, work_;
+    std::vector<int> shown_;
+    int inkLeft_ = -1, inkRight_ = -1, inkStrip_ = -1, endInk_ = -1;
+    bool clicked_ = false;
+    int run_ = 0;
+};
+
+// Only members with the party count: off the map or missing leaves the
+// partner's own picture, neither leaves nothing.
+TEST_F(EpilogueTest, HappyEpilogueShowsPairsAndSingleMembersInOrder) {
+    WriteNumberedPictures();
+    AddMember(0, 2, 1);
+    AddMember(1, 6, 2);
+    AddMember(2, 8, 3);
+    AddMember(3, 4, -4);  // off the map
+    AddMember(4, 7, 5);   // 5 not in the table
+    AddMember(5, 11, 6);
+    AddMember(6, 12, 7);
+    AddMember(7, 3, 8);
+    AddMember(8, 1, -9);
+    h_->ScheduleCall(1, [this] { WatchPictures(); });
+    RunEpilogue(1);
+    EXPECT_EQ(shown_, (std::vector<int>{0, 12, 15, 4, 20}));
+    EXPECT_TRUE(h_->Boxes().empty());
+}
+
+TEST_F(EpilogueTest, BadEpilogueShowsItsTwoPictures) {
+    WriteNumberedPictures();
+    AddMember(0, 1, 1);
+    AddMember(1, 3, 2);
+    AddMember(2, 2, 3);
+    AddMember(3, 6, 4);
+    h_->ScheduleCall(1, [this] { WatchPictures(); });
+    RunEpilogue(0);
+    EXPECT_EQ(shown_, (std::vector<int>{20, 21}));
+    EXPECT_TRUE(h_->Boxes().empty());
+}
+
+TEST_F(EpilogueTest, StaffRollRunsToItsEndAndWaitsForAClick) {
+    for (int happy : {0, 1}) {
+        SCOPED_TRACE(happy);
+        g_happyEnding = happy;
+        clicked_ = false;
+        inkLeft_ = inkRight_ = inkStrip_ = endInk_ = -1;
+        PackedDib* pictures[3] = {};
+        char name[] = "e:ed_a?.gem";
+        for (int i = 0; i < 3; ++i) {
+            name[6] = static_cast<char>('0' + i);
+            pictures[i] = static_cast<PackedDib*>(LoadDataFile(name));
+            ASSERT_NE(pictures[i], nullptr);
+        }
+        const int run = ++run_;
+        h_->ScheduleCall(h_->Now() + 1, [this, run] { WatchRoll(run); });
+        RunStaffRollAndEndTitle(pictures);
+        ++run_;
+        for (PackedDib* p : pictures) std::free(p);
+
+        EXPECT_TRUE(clicked_);
+        EXPECT_EQ(g_creditsRollOn, 0);
+        EXPECT_EQ(g_creditsText, nullptr);
+        EXPECT_GT(endInk_, 0);  // the end title
+        EXPECT_EQ(CdPlays().back(), (happy ? 20 : 19) + MUSIC_TRACK_OFFSET);
+        if (happy) {
+            // The text scrolls in the right half beside the pictures, and the
+            // palette change ran its course.
+            EXPECT_GT(inkRight_, 0);
+            EXPECT_EQ(g_paletteCycleOn, 0);
+            EXPECT_EQ(g_paletteCycleCounter, 160);
+        } else {
+            EXPECT_GT(inkStrip_, 0);
+            EXPECT_EQ(inkLeft_, inkStrip_);  // nothing drawn left of the strip
+        }
+        EXPECT_TRUE(h_->Boxes().empty());
+    }
+}
+
+// The roll steps one pixel a sub-tick after the first; a new line every 40.
+TEST_F(EpilogueTest, RollSkipsAnEmptyLineAndStopsAtTheEndOfTheText) {
+    static const char TEXT[] = "  A\0\0  B\0  C";  // no "/" line: the text's end stops it
+    g_creditsText = TEXT;
+    g_creditsTextEnd = TEXT + sizeof TEXT - 1;
+    g_creditsPixel = g_creditsLine = g_creditsStepCount = 0;
+    g_creditsRollOn = 1;
+    auto ticks = [](int n) {
+        for (int i = 0; i < n; ++i) TickCreditsRoll();
+    };
+    ticks(40);
+    EXPECT_EQ(g_creditsLine, 0);
+    ticks(1);
+    EXPECT_STREQ(g_creditsLineBuffer, "  A");
+    ticks(40);
+    EXPECT_STREQ(g_creditsLineBuffer, "  B");
+    EXPECT_FALSE(IsCreditsRollAtEnd());
+    ticks(40);
+    EXPECT_STREQ(g_creditsLineBuffer, "  C");
+    EXPECT_TRUE(IsCreditsRollAtEnd());
+    ticks(200);
+    EXPECT_EQ(g_creditsText, g_creditsTextEnd);
+    EXPECT_EQ(g_creditsLine, 8);
+    g_creditsRollOn = 0;
+    g_creditsText = g_creditsTextEnd = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The ending choice when the final boss falls, and the finale's spin frames.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "campaign/enemy_ai.h"
+#include "campaign/map_draw.h"
+#include "campaign/map_view.h"
+#include "campaign/units.h"
+#include "host/host.h"
+#include "platform/blit.h"
+#include "platform/files.h"
+#include "platform/frame.h"
+#include "platform/menus.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "platform/shell.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "story/epilogue.h"
+#include "story/event_hooks.h"
+#include "story/finale.h"
+#include "tests/screen_fixture.h"
+#include "tests/support/headless.h"
+#include "tools/sample_data/sample_data.h"
+
+namespace {
+
+struct EndingCase {
+    int weapon;      // the hero's equipped weapon
+    int itemInSlot;  // an item the hero carries
+    uint32_t debugFlags;
+    int happy;
+};
+
+// Only the equipped weapon counts; the developer flag forces the happy one.
+TEST(FinaleTest, EndingDependsOnTheHerosEquippedWeapon) {
+    const EndingCase cases[] = {
+        {HAPPY_ENDING_WEAPON, 0, 0, 1},
+        {0, HAPPY_ENDING_WEAPON, 0, 0},
+        {45, HAPPY_ENDING_WEAPON, 0, 0},
+        {47, 0, 0, 0},
+        {0, 0, DEBUG_FLAG_HAPPY_ENDING, 1},
+        {47, 0, DEBUG_FLAG_HAPPY_ENDING | DEBUG_FLAG_WINDOWED, 1},
+        {0, 0, DEBUG_FLAG_STAT_BOOST | DEBUG_FLAG_TRACE, 0},
+    };
+    const uint32_t savedFlags = g_debugFlags;
+    for (const EndingCase& c : cases) {
+        UnitRecord hero;
+        std::memset(&hero, 0, sizeof hero);
+        hero.slotId = 1;
+        hero.stats.charId = 1;
+        hero.stats.weapon = static_cast<int16_t>(c.weapon);
+        hero.items[1] = static_cast<int16_t>(c.itemInSlot);
+        g_debugFlags = c.debugFlags;
+        EXPECT_EQ(ChooseEnding(&hero), c.happy) << c.weapon << " " << c.itemInSlot << " " << c.debugFlags;
+    }
+    g_debugFlags = 0;
+    EXPECT_EQ(ChooseEnding(nullptr), 0);
+    g_debugFlags = DEBUG_FLAG_HAPPY_ENDING;
+    EXPECT_EQ(ChooseEnding(nullptr), 1);
+    g_debugFlags = savedFlags;
+}
+
+TEST(FinaleTest, SpinSlowsIntoItsSecondCycleAndOtherClassesUseTheLaterFrames) {
+    EXPECT_EQ(GetFinaleSpinFrame(100, 4), 0);
+    EXPECT_EQ(GetFinaleSpinFrame(99, 4), 1);
+    EXPECT_EQ(GetFinaleSpinFrame(98, 4), 2);
+    EXPECT_EQ(GetFinaleSpinFrame(51, 4), 1);
+    EXPECT_EQ(GetFinaleSpinFrame(50, 4), 5);
+    EXPECT_EQ(GetFinaleSpinFrame(48, 4), 3);
+    EXPECT_EQ(GetFinaleSpinFrame(1, 4), 1);
+    EXPECT_EQ(GetFinaleSpinFrame(100, 7), 6);
+    EXPECT_EQ(GetFinaleSpinFrame(50, 7), 11);
+}
+
+host::LRESULT FinaleTestProc(host::HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
+    switch (message) {
+        case host::WM_PAINT: PaintScreen(hwnd); return 0;
+        case host::WM_LBUTTONDOWN:
+        case host::WM_LBUTTONUP:
+        case host::WM_RBUTTONDOWN:
+        case host::WM_RBUTTONUP:
+        case host::MM_MCINOTIFY:
+        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
+        default: return 0;
+    }
+}
+
+// The whole finale on the last stage of a sample game folder, in virtual
+// time, up to the click on the end title.
+class FinaleFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/veltrane-finale-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
+        for (auto writer : {sample::WriteFontFile, sample::WriteUiSheets, sample::WriteStageFiles,
+                            sample::WriteMapSheets, sample::WriteMessageScripts, sample::WriteFacePortraits,
+                            sample::WriteWaveEffects, sample::WriteEndingFiles})
+            ASSERT_TRUE(writer(dir_));
+        host::HeadlessConfig config;
+        config.trackLengthMs = 100000000;
+        h_ = &testsupport::InstallHeadlessHost(config);
+        testscreen::ResetProgramGlobals();
+        std::snprintf(g_workDir, sizeof g_workDir, "%s", dir_.c_str());
+        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
+        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
+        std::snprintf(g_waveDir, sizeof g_waveDir, "%s/wave/", dir_.c_str());
+        g_fontLoaded = 0;
+        g_cdDevice = -1;
+        g_cdOpen = g_musicPlaying = 0;
+        g_currentMusic = -1;
+        host::RegisterWindowClass("finale-test", FinaleTestProc);
+        window_ = host::CreateWindow("finale-test", "", 0, 0, 608, 384);
+        host::ShowWindow(window_, true);
+        host::SetForegroundWindow(window_);
+        host::SetTimer(window_, 1, 16);
+        g_hwndActive = g_hwndMain = g_hwndMusicNotify = window_;
+        g_blitDx = -16;
+        g_viewRect = {16, 0, 624, 384};
+        for (auto* image : {&front_, &back_, &work_}) image->assign(SCREEN_IMAGE_SIZE, 0);
+        g_frontScreen = front_.data();
+        g_backScreen = back_.data();
+        g_workScreen = work_.data();
+        LoadUiImages();
+        g_gameMode = g_episode = 3;
+        g_stageIndex = FINAL_STAGE;
+        g_stageCleared = 0;
+        g_debugFlags = 0;
+        std::memset(g_unitTable, 0, sizeof g_unitTable);
+        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
+        LoadStageMap(FINAL_STAGE);
+        g_mapZoom = -1;
+        SetMapZoom(1);
+        LoadMapGraphics(g_stageMapSet[FINAL_STAGE]);
+    }
+    void TearDown() override {
+        FreeMapGraphics();
+        FreeUiImages();
+        g_frontScreen = g_backScreen = g_workScreen = nullptr;
+        g_hwndActive = g_hwndMain = g_hwndMusicNotify = 0;
+        std::memset(g_unitTable, 0, sizeof g_unitTable);
+        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
+        g_debugFlags = 0;
+        std::filesystem::remove_all(dir_);
+    }
+    UnitRecord* Add(int slot, int charId, int classId, int x, int y, int weapon = 0) {
+        UnitRecord& u = g_unitTable[slot];
+        u.slotId = static_cast<int16_t>(slot + 1);
+        u.x = static_cast<int16_t>(x);
+        u.y = static_cast<int16_t>(y);
+        u.stats.charId = static_cast<int16_t>(charId);
+        u.stats.classId = static_cast<int16_t>(classId);
+        u.stats.maxHp = u.stats.hp = 30;
+        u.stats.weapon = static_cast<int16_t>(weapon);
+        GridCellAt(x, y) = static_cast<uint8_t>(slot + 1);
+        return &u;
+    }
+    // Right-clicks every 100 ms once the end title is up.
+    void ClickOnEndTitle() {
+        if (!g_creditsRollOn && g_creditsLine > 0 && g_creditsText && g_fadeBusy == 0)
+            h_->ScheduleRightClick(h_->Now() + 1, 300, 300);
+        h_->ScheduleCall(h_->Now() + 100, [this] { ClickOnEndTitle(); });
+    }
+    void RunFinaleWith(int heroWeapon) {
+        UnitRecord* hero = Add(0, 1, 0, 20, 12, heroWeapon);
+        Add(1, 3, 4, 21, 12);
+        Add(2, 4, 6, 22, 12);
+        Add(3, 2, 7, 19, 13);
+        UnitRecord* boss = Add(PARTY_SLOT_COUNT, FINAL_BOSS_CHARACTER, 40, 20, 5);
+        boss->stats.kind = UNIT_KIND_BOSS_ENGAGED;
+        boss->stats.hp = 0;
+        g_creditsLine = 0;
+        h_->ScheduleCall(1, [this] { ClickOnEndTitle(); });
+        DispatchAfterBattleEvent(hero, boss);
+    }
+    // Music numbers as started; a number already playing is not started again.
+    std::vector<int> Music() const {
+        std::vector<int> tracks;
+        for (const host::AudioRecord& a : h_->Audio())
+            if (a.call == "CdPlay") tracks.push_back(a.track - MUSIC_TRACK_OFFSET);
+        return tracks;
+    }
+
+    std::string dir_;
+    host::HeadlessBackend* h_ = nullptr;
+    host::HWND window_ = 0;
+    std::vector<uint8_t> front_, back_, work_;
+};
+
+TEST_F(FinaleFlowTest, HeroWithTheWeaponGetsTheHappyEndingAndTheStageIsWon) {
+    RunFinaleWith(HAPPY_ENDING_WEAPON);
+    EXPECT_EQ(g_happyEnding, 1);
+    EXPECT_EQ(g_stageCleared, 1);
+    EXPECT_EQ(g_stageIndex, EPILOGUE_STAGE);
+    EXPECT_EQ(Music(), (std::vector<int>{4, 18, 20}));
+    EXPECT_TRUE(h_->Boxes().empty());
+}
+
+TEST_F(FinaleFlowTest, AnyOtherWeaponGetsTheBadEnding) {
+    RunFinaleWith(45);
+    EXPECT_EQ(g_happyEnding, 0);
+    EXPECT_EQ(g_stageCleared, 1);
+    EXPECT_EQ(g_stageIndex, EPILOGUE_STAGE);
+    EXPECT_EQ(Music(), (std::vector<int>{4, 19}));
+    EXPECT_TRUE(h_->Boxes().empty());
+}
+
+// On a map whose right edge is near the second leader the growing ring
+// reaches past the image's edge; it is cut there. The developer flag gives
+// the happy ending whatever the hero holds.
+TEST_F(FinaleFlowTest, RingNearTheMapsEdgeStaysInsideTheImage) {
+    WriteLE16(g_mapBuffer.header + 6, 23);
+    g_debugFlags = DEBUG_FLAG_HAPPY_ENDING;
+    RunFinaleWith(0);
+    EXPECT_EQ(g_happyEnding, 1);
+    EXPECT_EQ(g_stageCleared, 1);
+    EXPECT_TRUE(h_->Boxes().empty());
+}
+
+}  // namespace
