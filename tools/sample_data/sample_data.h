@@ -5,6 +5,10 @@
 
 namespace sample {
 
+// The complete folder: creates `dir` and its "dat", "bmp" and "wave" folders
+// and runs every writer below.
+bool WriteSampleGame(const std::string& dir);
+
 // Each writer puts its files under the game folder `dir` (which exists, with
 // its "dat", "bmp" and "wave" folders) and returns false on a write error.
 bool WritePresentsPicture(const std::string& dir);
