@@ -31,21 +31,11 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace battletest {
-
-inline host::LRESULT BattleTestProc(HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN:
-        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        default: return 0;
-    }
-}
 
 inline int FirstTileOfType(int type) {
     for (int t = 0; t < TILE_COUNT; ++t)
@@ -56,28 +46,16 @@ inline int FirstTileOfType(int type) {
 class BattleScreenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/veltrane-battle-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        ASSERT_TRUE(sample::WriteUiSheets(dir_));
-        ASSERT_TRUE(sample::WriteMapSheets(dir_));
-        ASSERT_TRUE(sample::WriteBattleSheets(dir_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
+            dir_, "/tmp/veltrane-battle-XXXXXX",
+            {sample::WriteUiSheets, sample::WriteMapSheets, sample::WriteBattleSheets}));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 
     void SetUp() override {
         host_ = &testsupport::InstallHeadlessHost();
-        host::RegisterWindowClass("battle-test", BattleTestProc);
-        window_ = host::CreateWindow("battle-test", "", 0, 0, 640, 480);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
-        g_hwndActive = g_hwndMain = window_;
-        g_fullScreen = 0;
-        g_blitDx = -16;
-        g_blitDy = 0;
-        g_viewRect = {16, 0, 624, 384};
+        window_ = testsupport::OpenTestGameWindow("battle-test");
+        testsupport::SetWindowedView(window_);
         g_gameMode = 1;
         g_episode = 1;
         g_stageIndex = 0;
@@ -86,35 +64,18 @@ protected:
         g_optBattleAnimSpeed = 0;
         g_partyGold = 0;
         g_randomState = {1000, 2000, 3000};
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::snprintf(g_waveDir, sizeof g_waveDir, "%s/wave/", dir_.c_str());
-        std::memset(g_mouseClicks, 0, sizeof g_mouseClicks);
-        ClearHotspots();
-        DeleteCursors();
-        g_cursorVisible = 1;
-        SetGameCursor(0);
+        testsupport::SetGameFolders(dir_);
+        testsupport::ResetMouse();
 
-        front_.assign(SCREEN_IMAGE_SIZE, 0);
-        back_.assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        std::memset(g_fontData, 0, sizeof g_fontData);
-        g_fontLoaded = 1;
+        testsupport::InstallScreenImages(front_, back_);
+        testsupport::InstallBlankFont();
         LoadUiImages();
 
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
-        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-        std::memset(g_chestTable, 0, sizeof g_chestTable);
-        std::memset(&g_mapBuffer, 0, sizeof g_mapBuffer);
-        std::memset(g_sharedBag, 0, sizeof g_sharedBag);
+        testsupport::ResetCampaignState({.chests = true, .mapBuffer = true, .bag = true});
         g_stageCleared = 0;
         grass_ = FirstTileOfType(1);
         ASSERT_GE(grass_, 0);
-        WriteLE16(g_mapBuffer.header + 6, 30);
-        WriteLE16(g_mapBuffer.header + 8, 20);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 30; ++x) MapCellAt(x, y) = static_cast<uint8_t>(grass_);
+        testsupport::FillMap(grass_, 30, 20);
         LoadMapGraphics(0);
         g_mapZoom = -1;
         SetMapZoom(1);

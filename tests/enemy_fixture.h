@@ -32,6 +32,7 @@
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -60,64 +61,31 @@ inline int TileOf(int type) {
     return -1;
 }
 
-inline host::LRESULT EnemyTestProc(HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_TIMER:
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN: return MainWndProc(hwnd, message, wParam, lParam);
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        default: return 0;
-    }
-}
-
 class EnemyTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/veltrane-enemy-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        ASSERT_TRUE(sample::WriteUiSheets(dir_));
-        ASSERT_TRUE(sample::WriteMapSheets(dir_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
+            dir_, "/tmp/veltrane-enemy-XXXXXX",
+            {sample::WriteUiSheets, sample::WriteMapSheets}));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 
     void SetUp() override {
         host_ = &testsupport::InstallHeadlessHost();
-        host::RegisterWindowClass("enemy-test", EnemyTestProc);
-        window_ = host::CreateWindow("enemy-test", "", 0, 0, 640, 480);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
-        g_hwndActive = g_hwndMain = window_;
-        g_fullScreen = 0;
-        g_blitDx = -16;
-        g_blitDy = 0;
-        g_viewRect = {16, 0, 624, 384};
+        window_ = testsupport::OpenTestGameWindow("enemy-test");
+        testsupport::SetWindowedView(window_);
         g_gameMode = 1;
         g_episode = 1;
         g_stageIndex = STAGE;
         g_waitMs = 16;
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::memset(g_mouseClicks, 0, sizeof g_mouseClicks);
-        DeleteCursors();
-        g_cursorVisible = 1;
-        SetGameCursor(0);
+        testsupport::SetGameFolders(dir_, /*wave=*/false);
+        testsupport::ResetMouse({.hotspots = false});
 
-        front_.assign(SCREEN_IMAGE_SIZE, 0);
-        back_.assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        std::memset(g_fontData, 0, sizeof g_fontData);
-        g_fontLoaded = 1;
+        testsupport::InstallScreenImages(front_, back_);
+        testsupport::InstallBlankFont();
         LoadUiImages();
 
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
-        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-        std::memset(g_chestTable, 0, sizeof g_chestTable);
-        std::memset(g_stageFlags, 0, sizeof g_stageFlags);
+        testsupport::ResetCampaignState({.chests = true, .stageFlags = true});
         g_stageCleared = 0;
         MakeMap(20, 20);
         LoadMapGraphics(MAP_SET);

@@ -40,22 +40,12 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace itemtest {
-
-inline host::LRESULT ItemTestProc(host::HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN:
-        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        default: return 0;
-    }
-}
 
 // One block of a script file: "#" and the block byte, then NUL-ended lines.
 inline void AddBlock(std::string& file, int block, const std::vector<std::string>& lines) {
@@ -96,15 +86,10 @@ inline bool WriteBagBackground(const std::string& dir) {
 class ItemScreenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/veltrane-items-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        ASSERT_TRUE(sample::WriteUiSheets(dir_));
-        ASSERT_TRUE(sample::WriteMapSheets(dir_));
-        ASSERT_TRUE(sample::WriteWaveEffects(dir_));
-        ASSERT_TRUE(WriteBagBackground(dir_));
-        ASSERT_TRUE(WriteScripts(dir_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
+            dir_, "/tmp/veltrane-items-XXXXXX",
+            {sample::WriteUiSheets, sample::WriteMapSheets, sample::WriteWaveEffects,
+             WriteBagBackground, WriteScripts}));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 
@@ -112,16 +97,9 @@ protected:
         host::HeadlessConfig config;
         config.timeLimitMs = 120000;  // a flow that waits for ever fails fast
         host_ = &testsupport::InstallHeadlessHost(config);
-        host::RegisterWindowClass("item-test", ItemTestProc);
-        window_ = host::CreateWindow("item-test", "", 0, 0, 640, 480);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
-        g_hwndActive = g_hwndMain = g_hwndMusicNotify = window_;
-        g_fullScreen = 0;
-        g_blitDx = -16;
-        g_blitDy = 0;
-        g_viewRect = {16, 0, 624, 384};
+        window_ = testsupport::OpenTestGameWindow("item-test");
+        testsupport::SetWindowedView(window_);
+        g_hwndMusicNotify = window_;
         g_presentState = PRESENT_NORMAL;
         g_gameMode = 1;
         g_episode = 1;
@@ -131,36 +109,19 @@ protected:
         g_waitMs = 16;
         g_soundEffectsOn = 1;
         g_blinkColourPaused = 0;
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::snprintf(g_waveDir, sizeof g_waveDir, "%s/wave/", dir_.c_str());
-        std::memset(g_mouseClicks, 0, sizeof g_mouseClicks);
-        std::memset(g_cursorLock, 0, sizeof g_cursorLock);
-        ClearHotspots();
-        DeleteCursors();
-        g_cursorVisible = 1;
-        SetGameCursor(0);
+        testsupport::SetGameFolders(dir_);
+        testsupport::ResetMouse({.cursorLock = true});
 
-        front_.assign(SCREEN_IMAGE_SIZE, 0);
-        back_.assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        std::memset(g_fontData, 0, sizeof g_fontData);
-        g_fontLoaded = 1;
+        testsupport::InstallScreenImages(front_, back_);
+        testsupport::InstallBlankFont();
         LoadUiImages();
 
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
-        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-        std::memset(&g_mapBuffer, 0, sizeof g_mapBuffer);
-        std::memset(g_sharedBag, 0, sizeof g_sharedBag);
+        testsupport::ResetCampaignState({.mapBuffer = true, .bag = true});
         int grass = -1;
         for (int t = 0; t < TILE_COUNT && grass < 0; ++t)
             if (g_mapSetTerrainTables[0][t] == 1) grass = t;
         ASSERT_GE(grass, 0);
-        WriteLE16(g_mapBuffer.header + 6, 30);
-        WriteLE16(g_mapBuffer.header + 8, 20);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 30; ++x) MapCellAt(x, y) = static_cast<uint8_t>(grass);
+        testsupport::FillMap(grass, 30, 20);
         LoadMapGraphics(0);
         g_mapZoom = -1;
         SetMapZoom(1);

@@ -40,23 +40,13 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace mapscreens {
 
 using Image = std::vector<uint8_t>;
-
-inline host::LRESULT ScreenTestProc(HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN:
-        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        default: return 0;
-    }
-}
 
 inline int FirstTileOfType(int mapSet, int type) {
     for (int t = 0; t < TILE_COUNT; ++t)
@@ -191,16 +181,10 @@ private:
 class MapScreenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/veltrane-screens-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        ASSERT_TRUE(sample::WriteUiSheets(dir_));
-        ASSERT_TRUE(sample::WriteMapSheets(dir_));
-        ASSERT_TRUE(sample::WriteWaveEffects(dir_));
-        ASSERT_TRUE(sample::WriteMessageScripts(dir_));
-        ASSERT_TRUE(sample::WriteFacePortraits(dir_));
-        ASSERT_TRUE(sample::WriteBackgroundPicture(dir_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
+            dir_, "/tmp/veltrane-screens-XXXXXX",
+            {sample::WriteUiSheets, sample::WriteMapSheets, sample::WriteWaveEffects, sample::WriteMessageScripts,
+             sample::WriteFacePortraits, sample::WriteBackgroundPicture}));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 
@@ -208,16 +192,8 @@ protected:
         host::HeadlessConfig config;
         config.timeLimitMs = 300000;
         host_ = &testsupport::InstallHeadlessHost(config);
-        host::RegisterWindowClass("screens-test", ScreenTestProc);
-        window_ = host::CreateWindow("screens-test", "", 0, 0, 640, 480);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
-        g_hwndActive = g_hwndMain = window_;
-        g_fullScreen = 0;
-        g_blitDx = -16;
-        g_blitDy = 0;
-        g_viewRect = {16, 0, 624, 384};
+        window_ = testsupport::OpenTestGameWindow("screens-test");
+        testsupport::SetWindowedView(window_);
         g_presentState = PRESENT_NORMAL;
         g_gameMode = 1;
         g_episode = 1;
@@ -227,36 +203,20 @@ protected:
         g_soundEffectsOn = 1;
         g_debugFlags = 0;
         g_blinkColourPaused = 0;
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::snprintf(g_waveDir, sizeof g_waveDir, "%s/wave/", dir_.c_str());
-        std::memset(g_mouseClicks, 0, sizeof g_mouseClicks);
-        std::memset(g_cursorLock, 0, sizeof g_cursorLock);
-        ClearHotspots();
-        DeleteCursors();
-        g_cursorVisible = 1;
-        SetGameCursor(0);
+        testsupport::SetGameFolders(dir_);
+        testsupport::ResetMouse({.cursorLock = true});
 
-        front_.assign(SCREEN_IMAGE_SIZE, 0);
-        back_.assign(SCREEN_IMAGE_SIZE, 0);
+        testsupport::InstallScreenImages(front_, back_);
         work_.assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
         g_workScreen = work_.data();
         InstallTestFont();
         LoadUiImages();
 
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
-        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-        std::memset(g_chestTable, 0, sizeof g_chestTable);
-        std::memset(&g_mapBuffer, 0, sizeof g_mapBuffer);
+        testsupport::ResetCampaignState({.chests = true, .mapBuffer = true});
         mapSet_ = g_stageMapSet[g_stageIndex];
         const int grass = FirstTileOfType(mapSet_, 1);
         ASSERT_GE(grass, 0);
-        WriteLE16(g_mapBuffer.header + 6, 30);
-        WriteLE16(g_mapBuffer.header + 8, 20);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 30; ++x) MapCellAt(x, y) = static_cast<uint8_t>(grass);
+        testsupport::FillMap(grass, 30, 20);
         LoadMapGraphics(mapSet_);
         ASSERT_NE(g_mapTerrainSheet, nullptr);
         g_mapZoom = -1;

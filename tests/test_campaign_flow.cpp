@@ -23,6 +23,7 @@
 #include "platform/sound.h"
 #include "story/title_intro.h"
 #include "tests/screen_fixture.h"
+#include "tests/support/flow_driver.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -72,11 +73,7 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/veltrane-campaign-XXXXXX";
         dir_ = mkdtemp(pattern);
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) fs::create_directory(dir_ + sub);
-        for (auto writer : {sample::WritePresentsPicture, sample::WriteUiSheets, sample::WriteFontFile,
-                            sample::WriteWaveEffects, sample::WriteStageFiles, sample::WriteMapSheets,
-                            sample::WriteTitlePictures})
-            ASSERT_TRUE(writer(dir_));
+        ASSERT_TRUE(sample::WriteSampleGame(dir_));
         std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "200";  // stay windowed
         old_ = fs::current_path();
         fs::current_path(dir_);
@@ -93,41 +90,19 @@ protected:
         g_optBattleAnimSpeed = 3;
         g_currentMusic = -1;
         g_musicPlaying = 0;
-        Poll();
+        driver_.Start(h_, [this] { Observe(); });
     }
     void TearDown() override {
         fs::current_path(old_);
         fs::remove_all(dir_);
     }
 
-    struct Step {
-        std::function<bool()> ready;
-        uint64_t delay;
-        std::function<void()> act;
-    };
-
-    // Runs the next step once its condition has held for `delay` ms.
+    // Runs the next step once its condition has held for `delay` ms; the
+    // driver clicks through the story's click waits on the way.
     void Then(std::function<bool()> ready, uint64_t delay, std::function<void()> act) {
-        steps_.push_back({std::move(ready), delay, std::move(act)});
+        driver_.Then(std::move(ready), std::move(act), delay);
     }
     void Then(std::function<bool()> ready, std::function<void()> act) { Then(std::move(ready), 100, std::move(act)); }
-
-    void Poll() {
-        Observe();
-        if (next_ < steps_.size()) {
-            Step& step = steps_[next_];
-            if (!step.ready()) {
-                readySince_ = 0;
-            } else if (readySince_ == 0) {
-                readySince_ = h_->Now() + 1;
-            } else if (h_->Now() + 1 >= readySince_ + step.delay) {
-                ++next_;
-                readySince_ = 0;
-                step.act();
-            }
-        }
-        h_->ScheduleCall(h_->Now() + 8, [this] { Poll(); });
-    }
 
     void Observe() {
         const size_t banners = PlayerBanners();
@@ -141,23 +116,31 @@ protected:
     size_t PlayerBanners() const {
         size_t n = 0;
         for (const host::AudioRecord& a : h_->Audio())
-            if (a.call == "PlayWave" && a.path.size() >= 10 && a.path.compare(a.path.size() - 10, 10, "qv5e14.wav") == 0)
-                ++n;
+            if (IsBannerSound(a)) ++n;
         return n;
     }
-    std::vector<int> CdPlays() const {
-        std::vector<int> tracks;
-        for (const host::AudioRecord& a : h_->Audio())
-            if (a.call == "CdPlay") tracks.push_back(a.track);
-        return tracks;
+    static bool IsBannerSound(const host::AudioRecord& a) {
+        return a.call == "PlayWave" && a.path.size() >= 10 && a.path.compare(a.path.size() - 10, 10, "qv5e14.wav") == 0;
     }
+    // The tracks started before the first player banner, between each two,
+    // and after the last: a stage's prologue scenes may play music of their
+    // own, so what the stage itself opens with is the last of its part.
+    std::vector<std::vector<int>> CdPlaysByBanner() const {
+        std::vector<std::vector<int>> parts(1);
+        for (const host::AudioRecord& a : h_->Audio()) {
+            if (IsBannerSound(a)) parts.emplace_back();
+            if (a.call == "CdPlay") parts.back().push_back(a.track);
+        }
+        return parts;
+    }
+    static int LastTrack(const std::vector<int>& tracks) { return tracks.empty() ? -1 : tracks.back(); }
 
     // Input at game points, converted with the offsets in force at the time.
     void Click(int x, int y) {
         lastY_ = y;
-        h_->ScheduleClick(h_->Now() + 1, x + g_blitDx, y + g_blitDy);
+        driver_.Click(x, y);
     }
-    void RightClick(int x, int y) { h_->ScheduleRightClick(h_->Now() + 1, x + g_blitDx, y + g_blitDy); }
+    void RightClick(int x, int y) { driver_.RightClick(x, y); }
     void ClickHotspot(int id) {
         const Hotspot& spot = g_hotspots[id];
         Click((spot.x0 + spot.x1) / 2, (spot.y0 + spot.y1) / 2);
@@ -208,9 +191,7 @@ protected:
     std::string dir_;
     fs::path old_;
     host::HeadlessBackend* h_ = nullptr;
-    std::vector<Step> steps_;
-    size_t next_ = 0;
-    uint64_t readySince_ = 0;
+    testsupport::FlowDriver driver_;
     int lastY_ = 0;
 
     std::vector<BannerSnapshot> snapshots_;
@@ -267,7 +248,7 @@ TEST_F(CampaignFlow, FirstStageTurnSettingsAndQuit) {
     QuitThroughTheSystemMenu();
 
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(next_, steps_.size()) << "the run ended before its script";
+    EXPECT_EQ(driver_.StepsDone(), driver_.StepCount()) << "the run ended before its script";
 
     ASSERT_EQ(snapshots_.size(), 2u);
     const BannerSnapshot& turn1 = snapshots_[0];
@@ -280,7 +261,12 @@ TEST_F(CampaignFlow, FirstStageTurnSettingsAndQuit) {
     EXPECT_EQ(snapshots_[1].stage, 0);
     EXPECT_TRUE(stageBannerSeen_);
     EXPECT_TRUE(enemyBannerSeen_);
-    EXPECT_EQ(CdPlays(), std::vector<int>{g_stageMusic[0] + MUSIC_TRACK_OFFSET});
+    // The stage opens with its own music (after the prologue's) and keeps it.
+    const std::vector<std::vector<int>> music = CdPlaysByBanner();
+    ASSERT_EQ(music.size(), 3u);
+    EXPECT_EQ(LastTrack(music[0]), g_stageMusic[0] + MUSIC_TRACK_OFFSET);
+    EXPECT_TRUE(music[1].empty());
+    EXPECT_TRUE(music[2].empty());
 
     // The settings screen: four rows of hotspots, id = row * 5 + choice.
     ASSERT_EQ(settingsHotspots.size(), 20u);
@@ -335,7 +321,7 @@ TEST_F(CampaignFlow, StagesInARowAndAnEpisodeBoundary) {
     QuitThroughTheSystemMenu();
 
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(next_, steps_.size()) << "the run ended before its script";
+    EXPECT_EQ(driver_.StepsDone(), driver_.StepCount()) << "the run ended before its script";
 
     ASSERT_EQ(snapshots_.size(), 4u);
     const int expected[][4] = {{0, 1, 1, 0}, {10, 1, 1, 0}, {11, 1, 1, 0}, {15, 2, 2, 0}};
@@ -349,7 +335,13 @@ TEST_F(CampaignFlow, StagesInARowAndAnEpisodeBoundary) {
     EXPECT_EQ(snapshots_[3].gold, 4321);  // carried into episode 2
     // Stages 10 and 11 share their music: the end of stage 10 stops it and
     // stage 11 starts it again; episode 2 starts afresh.
-    EXPECT_EQ(CdPlays(), (std::vector<int>{13, 16, 16, 13}));
+    const std::vector<std::vector<int>> music = CdPlaysByBanner();
+    ASSERT_EQ(music.size(), 5u);
+    EXPECT_EQ(LastTrack(music[0]), 13);
+    EXPECT_EQ(LastTrack(music[1]), 16);
+    EXPECT_EQ(music[2], std::vector<int>{16});  // stage 11 has no scene music of its own
+    EXPECT_EQ(LastTrack(music[3]), 13);
+    EXPECT_TRUE(music[4].empty());
     EXPECT_EQ(g_stageMusic[10], g_stageMusic[11]);
     EXPECT_TRUE(backAtTitle_);
 }

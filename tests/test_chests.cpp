@@ -28,6 +28,7 @@
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "platform/text.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -141,17 +142,6 @@ std::string OpenText(ChestRecord chest) {
     return text;
 }
 
-host::LRESULT ChestTestProc(HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN:
-        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        default: return 0;
-    }
-}
-
 // What stood on the screen while one line waited for its click.
 struct Shown {
     int left = -1, right = -1;       // pixel span of the line's window
@@ -164,13 +154,9 @@ struct Shown {
 class ChestMapTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/veltrane-chests-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        ASSERT_TRUE(sample::WriteUiSheets(dir_));
-        ASSERT_TRUE(sample::WriteMapSheets(dir_));
-        ASSERT_TRUE(sample::WriteWaveEffects(dir_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
+            dir_, "/tmp/veltrane-chests-XXXXXX",
+            {sample::WriteUiSheets, sample::WriteMapSheets, sample::WriteWaveEffects}));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
 
@@ -178,43 +164,22 @@ protected:
         host::HeadlessConfig config;
         config.timeLimitMs = 120000;  // a line nobody clicks away fails soon
         host_ = &testsupport::InstallHeadlessHost(config);
-        host::RegisterWindowClass("chests-test", ChestTestProc);
-        window_ = host::CreateWindow("chests-test", "", 0, 0, 640, 480);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
-        g_hwndActive = g_hwndMain = window_;
-        g_fullScreen = 0;
-        g_blitDx = -16;
-        g_blitDy = 0;
-        g_viewRect = {16, 0, 624, 384};
+        window_ = testsupport::OpenTestGameWindow("chests-test");
+        testsupport::SetWindowedView(window_);
         g_gameMode = g_episode = 1;
         g_stageIndex = 0;
         g_soundEffectsOn = 1;
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::snprintf(g_waveDir, sizeof g_waveDir, "%s/wave/", dir_.c_str());
+        testsupport::SetGameFolders(dir_);
         std::memset(g_mouseClicks, 0, sizeof g_mouseClicks);
         g_cursorVisible = 1;
-        front_.assign(SCREEN_IMAGE_SIZE, 0);
-        back_.assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        std::memset(g_fontData, 0, sizeof g_fontData);
-        g_fontLoaded = 1;
+        testsupport::InstallScreenImages(front_, back_);
+        testsupport::InstallBlankFont();
         LoadUiImages();
 
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
-        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-        std::memset(g_chestTable, 0, sizeof g_chestTable);
-        std::memset(g_sharedBag, 0, sizeof g_sharedBag);
-        std::memset(&g_mapBuffer, 0, sizeof g_mapBuffer);
+        testsupport::ResetCampaignState({.chests = true, .mapBuffer = true, .bag = true});
         int grass = 0;
         while (g_mapSetTerrainTables[0][grass] != 1) ++grass;
-        WriteLE16(g_mapBuffer.header + 6, 30);
-        WriteLE16(g_mapBuffer.header + 8, 20);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 30; ++x) MapCellAt(x, y) = static_cast<uint8_t>(grass);
+        testsupport::FillMap(grass, 30, 20);
         LoadMapGraphics(0);
         g_mapZoom = -1;
         SetMapZoom(1);

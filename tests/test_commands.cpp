@@ -36,6 +36,7 @@
 #include "story/event_hooks.h"
 #include "story/title_intro.h"
 #include "tests/screen_fixture.h"
+#include "tests/support/flow_driver.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -524,11 +525,7 @@ protected:
         char pattern[] = "/tmp/veltrane-stage-move-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        for (auto writer : {sample::WritePresentsPicture, sample::WriteUiSheets, sample::WriteFontFile,
-                            sample::WriteWaveEffects, sample::WriteStageFiles, sample::WriteMapSheets,
-                            sample::WriteMessageScripts, sample::WriteFacePortraits, sample::WriteTitlePictures})
-            ASSERT_TRUE(writer(dir_));
+        ASSERT_TRUE(sample::WriteSampleGame(dir_));
         std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "200";  // windowed
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
@@ -544,36 +541,21 @@ protected:
         g_optBattleAnimSpeed = 3;
         g_currentMusic = -1;
         g_musicPlaying = 0;
-        Poll();
+        driver_.Start(h_);
     }
     void TearDown() override {
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(dir_);
     }
 
-    // The next step runs once its condition has held for `hold` ms.
+    // The next step runs once its condition has held for `hold` ms; the
+    // driver clicks through the story's click waits on the way.
     void Then(std::function<bool()> ready, std::function<void()> act, uint64_t hold = 300) {
-        steps_.push_back({std::move(ready), std::move(act), hold});
+        driver_.Then(std::move(ready), std::move(act), hold);
     }
-    void Poll() {
-        if (next_ < steps_.size()) {
-            if (!steps_[next_].ready()) {
-                since_ = 0;
-            } else if (since_ == 0) {
-                since_ = h_->Now() + 1;
-            } else if (h_->Now() + 1 >= since_ + steps_[next_].hold) {
-                since_ = 0;
-                steps_[next_++].act();
-            }
-        }
-        h_->ScheduleCall(h_->Now() + 8, [this] { Poll(); });
-    }
-    void Click(int x, int y) { h_->ScheduleClick(h_->Now() + 1, x + g_blitDx, y + g_blitDy); }
-    void RightClick(int x, int y) { h_->ScheduleRightClick(h_->Now() + 1, x + g_blitDx, y + g_blitDy); }
-    void ClickHotspot(int id) {
-        const Hotspot& h = g_hotspots[id];
-        Click((h.x0 + h.x1) / 2, (h.y0 + h.y1) / 2);
-    }
+    void Click(int x, int y) { driver_.Click(x, y); }
+    void RightClick(int x, int y) { driver_.RightClick(x, y); }
+    void ClickHotspot(int id) { driver_.ClickHotspot(id); }
     void ClickCell(int mx, int my) { Click(VIEW_LEFT + (mx - g_viewX) * 32 + 16, (my - g_viewY) * 32 + 16); }
 
     static bool ListOpen() { return g_altChipStyle == 1; }
@@ -621,14 +603,7 @@ protected:
     std::string dir_;
     std::filesystem::path old_;
     host::HeadlessBackend* h_ = nullptr;
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-        uint64_t hold;
-    };
-    std::vector<Step> steps_;
-    size_t next_ = 0;
-    uint64_t since_ = 0;
+    testsupport::FlowDriver driver_;
 };
 
 TEST_F(SampleStageMove, MoveWaitAndAnUndoneMove) {
@@ -666,7 +641,7 @@ TEST_F(SampleStageMove, MoveWaitAndAnUndoneMove) {
     Then(TitleQuitQuestionOpen, [this] { ClickHotspot(0); });
 
     EXPECT_EQ(WinMain(1, 0, "", 1), 0);
-    ASSERT_EQ(next_, steps_.size()) << "the run ended before its script";
+    ASSERT_EQ(driver_.StepsDone(), driver_.StepCount()) << "the run ended before its script";
 
     EXPECT_EQ(firstWalked, 1);
     EXPECT_EQ(firstAfter.x, fx);

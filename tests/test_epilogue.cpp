@@ -25,34 +25,19 @@
 #include "story/epilogue.h"
 #include "story/finale.h"
 #include "tests/screen_fixture.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
 
-host::LRESULT EndingTestProc(host::HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN:
-        case host::WM_RBUTTONUP:
-        case host::MM_MCINOTIFY:
-        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
-        default: return 0;
-    }
-}
-
 class EpilogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veltrane-epilogue-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        for (auto writer : {sample::WriteFontFile, sample::WriteMessageScripts, sample::WriteEndingFiles})
-            ASSERT_TRUE(writer(dir_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
+            dir_, "/tmp/veltrane-epilogue-XXXXXX",
+            {sample::WriteFontFile, sample::WriteMessageScripts, sample::WriteEndingFiles}));
 
         host::HeadlessConfig config;
         config.timeLimitMs = 600000;
@@ -60,18 +45,13 @@ protected:
         h_ = &testsupport::InstallHeadlessHost(config);
         testscreen::ResetProgramGlobals();
         std::snprintf(g_workDir, sizeof g_workDir, "%s", dir_.c_str());
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
+        testsupport::SetGameFolders(dir_, /*wave=*/false);
         g_fontLoaded = 0;
         g_cdDevice = -1;
         g_cdOpen = g_musicPlaying = g_soundEffectsOn = 0;
         g_currentMusic = -1;
 
-        host::RegisterWindowClass("ending-test", EndingTestProc);
-        window_ = host::CreateWindow("ending-test", "", 0, 0, 608, 384);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
+        window_ = testsupport::OpenTestGameWindow("ending-test", testsupport::StoryTestProc, 608, 384);
         g_hwndActive = g_hwndMain = g_hwndMusicNotify = window_;
         g_blitDx = -16;
         g_viewRect = {16, 0, 624, 384};

@@ -29,6 +29,7 @@
 #include "story/event_hooks.h"
 #include "story/finale.h"
 #include "tests/screen_fixture.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -82,49 +83,27 @@ TEST(FinaleTest, SpinSlowsIntoItsSecondCycleAndOtherClassesUseTheLaterFrames) {
     EXPECT_EQ(GetFinaleSpinFrame(50, 7), 11);
 }
 
-host::LRESULT FinaleTestProc(host::HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN:
-        case host::WM_RBUTTONUP:
-        case host::MM_MCINOTIFY:
-        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
-        default: return 0;
-    }
-}
-
 // The whole finale on the last stage of a sample game folder, in virtual
 // time, up to the click on the end title.
 class FinaleFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veltrane-finale-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        for (auto writer : {sample::WriteFontFile, sample::WriteUiSheets, sample::WriteStageFiles,
-                            sample::WriteMapSheets, sample::WriteMessageScripts, sample::WriteFacePortraits,
-                            sample::WriteWaveEffects, sample::WriteEndingFiles})
-            ASSERT_TRUE(writer(dir_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
+            dir_, "/tmp/veltrane-finale-XXXXXX",
+            {sample::WriteFontFile, sample::WriteUiSheets, sample::WriteStageFiles,
+             sample::WriteMapSheets, sample::WriteMessageScripts, sample::WriteFacePortraits,
+             sample::WriteWaveEffects, sample::WriteEndingFiles}));
         host::HeadlessConfig config;
         config.trackLengthMs = 100000000;
         h_ = &testsupport::InstallHeadlessHost(config);
         testscreen::ResetProgramGlobals();
         std::snprintf(g_workDir, sizeof g_workDir, "%s", dir_.c_str());
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
-        std::snprintf(g_waveDir, sizeof g_waveDir, "%s/wave/", dir_.c_str());
+        testsupport::SetGameFolders(dir_);
         g_fontLoaded = 0;
         g_cdDevice = -1;
         g_cdOpen = g_musicPlaying = 0;
         g_currentMusic = -1;
-        host::RegisterWindowClass("finale-test", FinaleTestProc);
-        window_ = host::CreateWindow("finale-test", "", 0, 0, 608, 384);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
+        window_ = testsupport::OpenTestGameWindow("finale-test", testsupport::StoryTestProc, 608, 384);
         g_hwndActive = g_hwndMain = g_hwndMusicNotify = window_;
         g_blitDx = -16;
         g_viewRect = {16, 0, 624, 384};

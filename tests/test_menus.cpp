@@ -21,6 +21,7 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -71,29 +72,17 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host_ = &testsupport::InstallHeadlessHost();
-        host::RegisterWindowClass("menu-test", InputOnlyProc);
-        window_ = host::CreateWindow("menu-test", "", 0, 0, 640, 480);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
+        window_ = testsupport::OpenTestGameWindow("menu-test", InputOnlyProc);
         g_hwndActive = g_hwndMain = window_;
         g_fullScreen = 0;
         g_blitDx = -16;
         g_blitDy = 0;
         g_gameMode = 1;
         g_soundEffectsOn = 1;
-        std::memset(g_mouseClicks, 0, sizeof g_mouseClicks);
-        ClearHotspots();
-        DeleteCursors();
-        g_cursorVisible = 1;
-        SetGameCursor(0);
+        testsupport::ResetMouse();
 
-        front_.assign(SCREEN_IMAGE_SIZE, BACKGROUND);
-        back_.assign(SCREEN_IMAGE_SIZE, BACKGROUND);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        std::memset(g_fontData, 0, sizeof g_fontData);  // blank glyphs: only the chips show
-        g_fontLoaded = 1;
+        testsupport::InstallScreenImages(front_, back_, BACKGROUND);
+        testsupport::InstallBlankFont();  // only the chips show
         g_winChips = MakeSheet(96, 60, [](int x, int y) {
             int n = (x % 48) / 8 + 6 * (y / 20);
             return (x < 48 ? CHIP_COLOUR : ALT_CHIP_COLOUR) + n;

@@ -28,6 +28,7 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
@@ -44,17 +45,6 @@ constexpr int FACE_BAND = 10;      // transparent lines at the portrait's top
 constexpr uint8_t SAMPLE_SKIN = 13;  // the middle of every sample portrait
 constexpr int UPPER_FACE_X = 32, UPPER_FACE_Y = 20;
 constexpr int LOWER_FACE_X = 448, LOWER_FACE_Y = 200;
-
-host::LRESULT MessageTestProc(HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        case host::WM_TIMER:
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN: return MainWndProc(hwnd, message, wParam, lParam);
-        default: return 0;
-    }
-}
 
 PackedDib* MakeChipSheet() {
     const int width = 96, height = 60;
@@ -101,16 +91,8 @@ class MessageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host_ = &testsupport::InstallHeadlessHost();
-        host::RegisterWindowClass("message-test", MessageTestProc);
-        window_ = host::CreateWindow("message-test", "", 0, 0, 640, 480);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
-        g_hwndActive = g_hwndMain = window_;
-        g_viewRect = {16, 0, 624, 384};
-        g_fullScreen = 0;
-        g_blitDx = -16;
-        g_blitDy = 0;
+        window_ = testsupport::OpenTestGameWindow("message-test");
+        testsupport::SetWindowedView(window_);
         g_gameMode = 1;
         g_stageIndex = 0;
         g_presentState = PRESENT_NORMAL;
@@ -118,12 +100,7 @@ protected:
         g_waitMs = 16;
         g_soundEffectsOn = 0;
         g_scenePalette = Palette16{};
-        std::memset(g_mouseClicks, 0, sizeof g_mouseClicks);
-        std::memset(g_cursorLock, 0, sizeof g_cursorLock);
-        ClearHotspots();
-        DeleteCursors();
-        g_cursorVisible = 1;
-        SetGameCursor(0);
+        testsupport::ResetMouse({.cursorLock = true});
 
         front_.assign(SCREEN_IMAGE_SIZE, BACKGROUND);
         back_.assign(SCREEN_IMAGE_SIZE, BACKGROUND);
@@ -144,8 +121,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         for (const char* sub : {"/dat", "/bmp"}) std::filesystem::create_directories(dir_ + sub);
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
+        testsupport::SetGameFolders(dir_, /*wave=*/false);
     }
     void TearDown() override {
         std::free(g_winChips);

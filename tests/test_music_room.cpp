@@ -24,6 +24,7 @@
 #include "platform/text.h"
 #include "story/music_room.h"
 #include "tests/screen_fixture.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -46,12 +47,9 @@ host::LRESULT RoomTestProc(host::HWND hwnd, uint32_t message, host::WPARAM wPara
 class MusicRoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veltrane-music-room-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        for (auto writer : {sample::WriteFontFile, sample::WriteBackgroundPicture, sample::WriteMusicRoomPictures})
-            ASSERT_TRUE(writer(dir_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
+            dir_, "/tmp/veltrane-music-room-XXXXXX",
+            {sample::WriteFontFile, sample::WriteBackgroundPicture, sample::WriteMusicRoomPictures}));
 
         host::HeadlessConfig config;
         config.timeLimitMs = 60000;
@@ -59,18 +57,13 @@ protected:
         h_ = &testsupport::InstallHeadlessHost(config);
         testscreen::ResetProgramGlobals();
         std::snprintf(g_workDir, sizeof g_workDir, "%s", dir_.c_str());
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
+        testsupport::SetGameFolders(dir_, /*wave=*/false);
         g_fontLoaded = 0;
         g_cdDevice = -1;
         g_cdOpen = g_musicPlaying = g_soundEffectsOn = 0;
         g_currentMusic = -1;
 
-        host::RegisterWindowClass("music-room-test", RoomTestProc);
-        window_ = host::CreateWindow("music-room-test", "", 0, 0, 608, 384);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
+        window_ = testsupport::OpenTestGameWindow("music-room-test", RoomTestProc, 608, 384);
         g_hwndActive = g_hwndMain = g_hwndMusicNotify = window_;
         g_blitDx = -16;
         g_viewRect = {16, 0, 624, 384};

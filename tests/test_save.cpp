@@ -33,6 +33,7 @@
 #include "platform/text.h"
 #include "story/event_hooks.h"
 #include "tests/screen_fixture.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -47,17 +48,6 @@ int LE16(const Bytes& b, size_t at) { return static_cast<int16_t>(b[at] | b[at +
 void PutLE16(Bytes& b, size_t at, int v) {
     b[at] = static_cast<uint8_t>(v);
     b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-host::LRESULT SaveTestProc(host::HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN:
-        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
-        default: return 0;
-    }
 }
 
 // A game in play whose every saved value differs from its neighbours, with
@@ -152,13 +142,10 @@ void ScrambleGameState() {
 class SaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veltrane-save-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        for (const char* sub : {"/bmp", "/dat", "/wave"}) std::filesystem::create_directory(dir_ + sub);
-        for (auto writer : {sample::WriteUiSheets, sample::WriteFontFile, sample::WriteWaveEffects,
-                            sample::WriteBackgroundPicture, sample::WriteEmptySaveIndex})
-            ASSERT_TRUE(writer(dir_));
+        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
+            dir_, "/tmp/veltrane-save-XXXXXX",
+            {sample::WriteUiSheets, sample::WriteFontFile, sample::WriteWaveEffects,
+             sample::WriteBackgroundPicture, sample::WriteEmptySaveIndex}));
 
         host::HeadlessConfig config;
         config.localTime = {2003, 7, 9, 8, 5, 41};
@@ -166,15 +153,10 @@ protected:
         h_ = &testsupport::InstallHeadlessHost(config);
         testscreen::ResetProgramGlobals();
         std::snprintf(g_workDir, sizeof g_workDir, "%s", dir_.c_str());
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", dir_.c_str());
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
+        testsupport::SetGameFolders(dir_, /*wave=*/false);
         g_fontLoaded = 0;
 
-        host::RegisterWindowClass("save-test", SaveTestProc);
-        window_ = host::CreateWindow("save-test", "", 0, 0, 608, 384);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
+        window_ = testsupport::OpenTestGameWindow("save-test", testsupport::GameTestProc, 608, 384);
         g_hwndActive = g_hwndMain = window_;
         g_blitDx = -16;
         g_viewRect = {16, 0, 624, 384};
