@@ -3,9 +3,6 @@
 
 #include "campaign/units.h"
 
-namespace {
-
-// Each member on the map stands where it stood on the last stage's map.
 void PlacePartyOnOwnCells() {
     PartyPlacementEntry list[PARTY_SLOT_COUNT + 1];
     int n = 0;
@@ -16,8 +13,6 @@ void PlacePartyOnOwnCells() {
     list[n] = {-1, 0, 0};
     PlacePartyMembers(list);
 }
-
-}  // namespace
 
 // Placeholder until the episode 2 prologues are built: no scenes; the party
 // keeps its cells.

@@ -1,23 +1,7 @@
 // Placeholder until the episode 3 prologues are built.
 #include "story/episode3_prologues.h"
 
-#include "campaign/units.h"
-
-namespace {
-
-// Each member on the map stands where it stood on the last stage's map.
-void PlacePartyOnOwnCells() {
-    PartyPlacementEntry list[PARTY_SLOT_COUNT + 1];
-    int n = 0;
-    for (int slot = 0; slot < PARTY_SLOT_COUNT; ++slot) {
-        const UnitRecord& unit = g_unitTable[slot];
-        if (unit.slotId > 0) list[n++] = {unit.stats.charId, unit.x, unit.y};
-    }
-    list[n] = {-1, 0, 0};
-    PlacePartyMembers(list);
-}
-
-}  // namespace
+#include "story/episode2_events.h"
 
 // Placeholder until the episode 3 prologues are built: no scenes; the party
 // keeps its cells.
