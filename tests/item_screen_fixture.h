@@ -244,14 +244,7 @@ protected:
                g_hotspots[0].callback == HighlightHotspot;
     }
 
-    int SoundsPlayed(int n) const {
-        char name[16];
-        std::snprintf(name, sizeof name, "qv5e%02d.wav", n);
-        int count = 0;
-        for (const auto& a : host_->Audio())
-            if (a.call == "PlayWave" && a.path.find(name) != std::string::npos) ++count;
-        return count;
-    }
+    int SoundsPlayed(int n) const { return testsupport::WavesPlayed(*host_, n); }
 
     static std::string dir_;
     host::HeadlessBackend* host_ = nullptr;

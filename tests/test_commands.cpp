@@ -266,14 +266,7 @@ protected:
         host_->ScheduleCall(At(ms), [n] { *n = 18 - g_hotspots[0].y0 / 20; });
     }
 
-    int SoundsPlayed(int n) const {
-        char name[16];
-        std::snprintf(name, sizeof name, "qv5e%02d.wav", n);
-        int count = 0;
-        for (const auto& a : host_->Audio())
-            if (a.call == "PlayWave" && a.path.find(name) != std::string::npos) ++count;
-        return count;
-    }
+    int SoundsPlayed(int n) const { return testsupport::WavesPlayed(*host_, n); }
     static int MarkedCells() {
         int n = 0;
         for (uint8_t c : g_mapBuffer.cells) n += (c & MAP_UNREACHABLE_MARK) != 0;

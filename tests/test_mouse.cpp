@@ -95,15 +95,7 @@ protected:
     static int ClientY(int y) { return y + g_blitDy; }
     uint64_t At(uint64_t ms) const { return host_->Now() + ms; }
 
-    int SoundsPlayed(int n) const {
-        std::string name = "qv5e" + std::to_string(n) + ".wav";
-        int count = 0;
-        for (const auto& a : host_->Audio())
-            if (a.call == "PlayWave" && a.path.size() >= name.size() &&
-                a.path.compare(a.path.size() - name.size(), name.size(), name) == 0)
-                ++count;
-        return count;
-    }
+    int SoundsPlayed(int n) const { return testsupport::WavesPlayed(*host_, n); }
 
     host::HeadlessBackend* host_ = nullptr;
     HWND window_ = 0;

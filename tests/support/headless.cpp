@@ -1,5 +1,6 @@
 #include "tests/support/headless.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "host/backend.h"
@@ -49,6 +50,18 @@ bool PumpUntil(const std::function<bool()>& done) {
 bool PumpFor(uint64_t ms) {
     uint64_t end = Headless().Now() + ms;
     return PumpUntil([end] { return Headless().Now() >= end; });
+}
+
+int WavesPlayed(const host::HeadlessBackend& host, int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "qv5e%02d.wav", n);
+    const std::string name = buffer;
+    int count = 0;
+    for (const host::AudioRecord& a : host.Audio())
+        if (a.call == "PlayWave" && a.path.size() >= name.size() &&
+            a.path.compare(a.path.size() - name.size(), name.size(), name) == 0)
+            ++count;
+    return count;
 }
 
 }  // namespace testsupport

@@ -43,4 +43,7 @@ bool PumpUntil(const std::function<bool()>& done);
 // last message may take it past). False when WM_QUIT arrived first.
 bool PumpFor(uint64_t ms);
 
+// How many times the wave effect n (file "qv5eNN.wav") was played.
+int WavesPlayed(const host::HeadlessBackend& host, int n);
+
 }  // namespace testsupport
