@@ -296,7 +296,7 @@ void MapViewerKey(HWND window, int key) {
             break;
         default: return;
     }
-    // The bounds leave a screen (640 x 480) of picture, as the early builds did.
+    // The bounds keep a whole screen (640 x 480) of picture in view.
     g_mapViewerX = ClampScroll(g_mapViewerX, g_viewerPicture->Width(), 640);
     g_mapViewerY = ClampScroll(g_mapViewerY, g_viewerPicture->Height(), 480);
     ShowMapViewport(window);

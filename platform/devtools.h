@@ -1,6 +1,6 @@
 // Developer aids that no path of the game reaches: the debug overlay, the
 // viewer for large map pictures with its sprite timing test, the keyboard
-// title menu of the early builds with its three dialogs, and the mask
+// title menu with its three dialogs, and the mask
 // builder. The overlay runs in the game under the developer switch; the rest
 // belongs to the separate developer tools program.
 #pragma once

@@ -1,5 +1,4 @@
-// veltrane-devtools: the developer aids of the game's early builds, outside
-// the game.
+// veltrane-devtools: the developer aids, outside the game.
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +24,8 @@ void PrintUsage(FILE* out) {
                  "\n"
                  "  viewer  shows bmp/map24.bmp of the game folder DIR (default: the working\n"
                  "          directory); the arrow keys scroll, Enter or Z runs the sprite timing test\n"
-                 "  menu    the keyboard title menu of the early builds (bmp/MOXE.BMP): the down and\n"
-                 "          up arrows choose, Enter or Z runs the item\n"
+                 "  menu    the keyboard title menu (bmp/MOXE.BMP): the down and up arrows\n"
+                 "          choose, Enter or Z runs the item\n"
                  "  dialog  one of the menu's dialogs on its own\n"
                  "  mask    writes the 640 x 400 mask of an 8-bit picture (one byte per pixel, 1\n"
                  "          where the pixel has colour 236, or 238 unless the name starts with b)\n");

@@ -73,8 +73,7 @@ void ToolKey(HWND hwnd, host::WPARAM key) {
     if (g_tool != DevTool::Menu) return;
     RunOldTitleMenu(hwnd, code);
     if (g_gameMode == MODE_GAME) {
-        // The early builds went on into the game here; the game is now the
-        // program veltrane.
+        // The game itself is its own program.
         std::printf("veltrane-devtools: the game itself is started with veltrane\n");
         host::PostMessage(hwnd, WM_APP_QUIT, 0, 0);
     }

@@ -1,6 +1,6 @@
-// The developer tools program: the map viewer, the keyboard title menu of the
-// early builds and its dialogs, shown in the game's own windows; and the mask
-// builder, which needs none.
+// The developer tools program: the map viewer, the keyboard title menu and
+// its dialogs, shown in the game's own windows; and the mask builder, which
+// needs none.
 #pragma once
 
 #include <string>

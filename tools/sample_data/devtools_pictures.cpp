@@ -1,5 +1,5 @@
 // The developer tools' pictures: "map24.bmp", a map larger than the screen
-// for the viewer, and "MOXE.BMP", the early builds' title menu.
+// for the viewer, and "MOXE.BMP", the keyboard title menu.
 #include "platform/devtools.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
