@@ -5,11 +5,8 @@
 // leads into the next stage's prologue. The party carries the developer
 // flags' stat boost so that the walk is not a fight for survival.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,15 +21,10 @@
 #include "platform/blit.h"
 #include "platform/devtools.h"
 #include "platform/mouse.h"
-#include "platform/sound.h"
-#include "story/title_intro.h"
-#include "tests/screen_fixture.h"
 #include "tests/support/flow_driver.h"
-#include "tools/sample_data/sample_data.h"
+#include "tests/support/sample_game_run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int BOSS_KIND = 1;          // the stage's boss; 2 once its battle has begun
 constexpr int TURN_LEFT_BACK_X = 9;    // the story turns a unit back from this cell
@@ -43,30 +35,10 @@ constexpr int MENU_X = 200, MENU_Y = 100;  // where the turn menu is opened
 class WholeFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veltrane-whole-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        ASSERT_TRUE(sample::WriteSampleGame(dir_));
-        std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "202";  // windowed, party boost
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-
-        host::HeadlessConfig config;
-        config.timeLimitMs = 1200000;
-        config.trackLengthMs = 100000000;
-        h_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        g_firstTitle = 1;
-        g_campaignSession = {};
-        g_mapZoom = -1;
-        g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;
-        g_optBattleAnimSpeed = 3;
-        g_currentMusic = -1;
-        g_musicPlaying = 0;
+        // Windowed, and the party boost.
+        ASSERT_NO_FATAL_FAILURE(run_.Start("/tmp/veltrane-whole-XXXXXX", "202", 1200000));
+        h_ = run_.Host();
         driver_.Start(h_, [this] { Observe(); });
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
 
     static UnitRecord& Hero() { return g_unitTable[0]; }
@@ -203,8 +175,7 @@ protected:
             nextPrologueSeen_ = true;
     }
 
-    std::string dir_;
-    fs::path old_;
+    testsupport::SampleGameRun run_;
     host::HeadlessBackend* h_ = nullptr;
     testsupport::FlowDriver driver_;
     bool nextPrologueSeen_ = false;
