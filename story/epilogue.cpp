@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "story/event_hooks.h"
 #include "story/finale.h"
+#include "story/scene_steps.h"
 
 const int32_t g_epiloguePairs[EPILOGUE_PAIR_COUNT][2] = {{2, 6}, {8, 4}, {5, 7}, {10, 9}, {11, 12}, {3, 1}};
 
@@ -69,18 +70,9 @@ constexpr int PAGE_X_CELL = 2;
 constexpr int PAGE_Y = 100;
 constexpr int CREDITS_ROW = 19;
 
-void WaitForFadeEnd() {
-    while (g_fadeBusy) ShowFrameAndWait(1);
-}
-
 void FadeInTo(const Palette16* pal, int speed) {
     StartPaletteFade(pal, speed);
-    WaitForFadeEnd();
-}
-
-void TickWait(int n) {
-    g_tickCounter = 0;
-    while (g_tickCounter < n) WaitFrame();
+    WaitUntilNoFade();
 }
 
 void WaitLeftOrRightClick() {

@@ -36,6 +36,7 @@
 #include "story/event_hooks.h"
 #include "tests/screen_fixture.h"
 #include "tests/support/headless.h"
+#include "tests/support/strict_messages.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -204,6 +205,7 @@ protected:
     static std::string folder_;
     host::HeadlessBackend* host_ = nullptr;
     host::HWND hwnd_ = 0;
+    testsupport::StrictMessages messages_;  // every block a scene asks for is in its script
 };
 std::string Episode1Test::folder_;
 
