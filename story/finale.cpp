@@ -300,10 +300,9 @@ int GetFinaleSpinFrame(int i, int classId) {
 }
 
 void RunFinale(UnitRecord*, UnitRecord* right) {
-    g_optSideMarkers = 0;
-    g_optMoveScreen = 1;
-    g_mapZoom = -1;
-    SetMapZoom(1);
+    // The settings live on into the next campaign run, so the finale puts
+    // them back when it is over.
+    const SceneSettings saved = EnterSceneFrame();
     UnitRecord* c3 = FindUnitByCharId(3);
     UnitRecord* c1 = FindUnitByCharId(1);
     for (UnitRecord* unit : {c3, c1}) {
@@ -329,5 +328,6 @@ void RunFinale(UnitRecord*, UnitRecord* right) {
         }
     }
     RunEndingSequence();
+    LeaveSceneFrame(saved);
     g_stageCleared = 1;
 }

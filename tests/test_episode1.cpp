@@ -133,7 +133,7 @@ protected:
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
         std::memset(g_sharedBag, 0, sizeof g_sharedBag);
-        KeepClicking();
+        testsupport::KeepClicking(*host_);
     }
     void TearDown() override {
         FreeMapGraphics();
@@ -147,15 +147,6 @@ protected:
         g_stageIndex = -1;
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-    }
-
-    // A left click every 200 ms for as long as the test runs, so every
-    // message and click wait goes on.
-    void KeepClicking() {
-        host_->ScheduleCall(host_->Now() + 200, [this] {
-            host_->ScheduleClick(host_->Now() + 1, 320, 200);
-            KeepClicking();
-        });
     }
 
     // The stage's own map, graphics and units, as the campaign loads them.

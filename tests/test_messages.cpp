@@ -549,7 +549,9 @@ std::vector<Block> ParseBlocks(const std::string& bytes) {
 }
 
 TEST_F(MessageTest, SampleScriptsAreWellFormed) {
-    ASSERT_TRUE(sample::WriteMessageScripts(dir_));
+    // The general blocks and the story's scene blocks appended to them.
+    for (auto writer : {sample::WriteMessageScripts, sample::WriteEpisode1Scripts, sample::WriteEndingScripts})
+        ASSERT_TRUE(writer(dir_));
     ASSERT_TRUE(sample::WriteFacePortraits(dir_));
     for (int number = 1; number <= 52; ++number) {
         SCOPED_TRACE("stage" + std::to_string(number));
