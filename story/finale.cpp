@@ -229,7 +229,7 @@ void PlayHappyFinale(UnitRecord* c3, UnitRecord* c1) {
 }
 
 void PlayBadFinale() {
-    while (g_fadeBusy) ShowFrameAndWait(1);
+    WaitUntilNoFade();
     ClearGrid();
     PlacePartyMembers(BAD_END_START);
     CenterViewOn(20, 15);
@@ -253,8 +253,7 @@ void PlayBadFinale() {
     LoadMapGraphics(0);
     SetPalette16(&g_blackPalette);
     ShowFrameAndWait(1);
-    for (int i = 0; i < PARTY_SLOT_COUNT; ++i)
-        g_unitTable[i].slotId = static_cast<int16_t>(std::abs(g_unitTable[i].slotId));
+    AllBack();
     PlacePartyMembers(BAD_END_GATHERED);
     CenterViewOn(10, 8);
     RedrawMap();
