@@ -36,6 +36,7 @@
 #include "story/event_hooks.h"
 #include "tests/screen_fixture.h"
 #include "tests/support/headless.h"
+#include "tests/support/strict_messages.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -132,7 +133,7 @@ protected:
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
         std::memset(g_sharedBag, 0, sizeof g_sharedBag);
-        KeepClicking();
+        testsupport::KeepClicking(*host_);
     }
     void TearDown() override {
         FreeMapGraphics();
@@ -146,15 +147,6 @@ protected:
         g_stageIndex = -1;
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-    }
-
-    // A left click every 200 ms for as long as the test runs, so every
-    // message and click wait goes on.
-    void KeepClicking() {
-        host_->ScheduleCall(host_->Now() + 200, [this] {
-            host_->ScheduleClick(host_->Now() + 1, 320, 200);
-            KeepClicking();
-        });
     }
 
     // The stage's own map, graphics and units, as the campaign loads them.
@@ -204,6 +196,7 @@ protected:
     static std::string folder_;
     host::HeadlessBackend* host_ = nullptr;
     host::HWND hwnd_ = 0;
+    testsupport::StrictMessages messages_;  // every block a scene asks for is in its script
 };
 std::string Episode1Test::folder_;
 
