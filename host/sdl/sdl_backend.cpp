@@ -15,6 +15,7 @@
 #include "host/sdl/frame_convert.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_message_box.h"
+#include "host/sdl/x11_window_manager.h"
 
 namespace host {
 
@@ -92,6 +93,8 @@ private:
     void ApplyWindows();
     bool CreateSdlWindow();
     void SetWindowedSize(int clientWidth, int clientHeight);
+    void EnterFullScreen();
+    void LeaveFullScreen();
     void RenderFrame();
     void HandleEvent(const SDL_Event& event);
     void FlushMotion();
@@ -114,6 +117,7 @@ private:
     HWND m_shown = 0;
     HWND m_foreground = 0;
     bool m_fullScreen = false;
+    bool m_fullScreenByHand = false;  // a borderless window over the display
     bool m_visible = false;
     int m_clientWidth = 1, m_clientHeight = 1;
     std::string m_caption;
@@ -224,6 +228,32 @@ void SdlBackend::SetWindowedSize(int clientWidth, int clientHeight) {
     }
 }
 
+// Full screen is the window manager's business; on an X server without one
+// the window is made to cover the display by hand, the frame then scaled and
+// letterboxed in it as in any full-screen window.
+void SdlBackend::EnterFullScreen() {
+    SDL_Rect bounds;
+    if (OnBareXServer(m_window) && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &bounds) == 0) {
+        if (m_fullScreen && !m_fullScreenByHand) SDL_SetWindowFullscreen(m_window, 0);
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+        SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+        m_fullScreenByHand = true;
+        return;
+    }
+    if (m_fullScreenByHand) LeaveFullScreen();
+    SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlBackend::LeaveFullScreen() {
+    if (m_fullScreenByHand) {
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        m_fullScreenByHand = false;
+    } else if (m_fullScreen) {
+        SDL_SetWindowFullscreen(m_window, 0);
+    }
+}
+
 // Brings the SDL window in line with the window model. Runs lazily (at the
 // next poll, present or box), so the steps of one display-mode switch give
 // one change of the real window.
@@ -253,9 +283,9 @@ void SdlBackend::ApplyWindows() {
 
     if (changed) {
         if (fullScreen) {
-            SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            EnterFullScreen();
         } else {
-            if (m_fullScreen) SDL_SetWindowFullscreen(m_window, 0);
+            LeaveFullScreen();
             SetWindowedSize(clientWidth, clientHeight);
         }
         m_fullScreen = fullScreen;
