@@ -238,7 +238,8 @@ void SdlBackend::SetWindowedSize(int clientWidth, int clientHeight) {
 // letterboxed in it as in any full-screen window.
 void SdlBackend::EnterFullScreen() {
     SDL_Rect bounds;
-    if (OnBareXServer(m_window) && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &bounds) == 0) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+    if (OnBareXServer(m_window) && SDL_GetDisplayBounds(display, &bounds) == 0) {
         if (m_fullScreen && !m_fullScreenByHand) SDL_SetWindowFullscreen(m_window, 0);
         SDL_SetWindowBordered(m_window, SDL_FALSE);
         SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
