@@ -27,6 +27,7 @@ bool WriteSampleGame(const std::string& dir) {
         WriteMusicTracks,
         WriteMessageScripts,
         WriteEpisode1Scripts,  // appends to the message scripts: after them
+        WriteEpisode2Scripts,  // the same
         WriteFacePortraits,
         WriteBackgroundPicture,
         WriteEmptySaveIndex,
