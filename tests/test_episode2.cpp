@@ -6,67 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "battle/attack.h"
 #include "campaign/campaign.h"
 #include "campaign/enemy_ai.h"
 #include "campaign/enemy_phase.h"
 #include "campaign/lookups.h"
-#include "campaign/map_cursor.h"
 #include "campaign/map_draw.h"
 #include "campaign/map_view.h"
 #include "campaign/turn_loop.h"
 #include "campaign/units.h"
-#include "battle/attack.h"
 #include "host/host.h"
-#include "platform/frame.h"
-#include "platform/menus.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "platform/shell.h"
 #include "platform/sound.h"
 #include "story/episode2_events.h"
 #include "story/event_hooks.h"
-#include "tests/screen_fixture.h"
-#include "tests/support/game_window_fixture.h"
-#include "tests/support/headless.h"
-#include "tests/support/strict_messages.h"
+#include "tests/support/story_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
 
-// The party's classes by character id, as episode 1 leaves them (character 5
-// changed to class 9) and as the joiners of episode 2 come.
-int ClassOf(int charId) {
-    switch (charId) {
-        case 1: return 0;
-        case 2: return 2;
-        case 3: return 4;
-        case 4: return 6;
-        case 5: return 9;
-        case 6: return 10;
-        case 7: return 11;
-        case 8: return 12;
-        case 9: return 13;
-        case 10: return 14;
-        case 11: return 15;
-        case 12: return 16;
-        default: return 26;
-    }
-}
-
-UnitStats Stats(int charId, int classId, int kind) {
-    UnitStats s{};
-    s.charId = static_cast<int16_t>(charId);
-    s.classId = static_cast<int16_t>(classId);
-    s.level = 10;
-    s.maxHp = s.hp = 30;
-    s.attack = s.defence = 10;
-    s.kind = static_cast<int16_t>(kind);
-    return s;
-}
+UnitStats Stats(int charId, int classId, int kind) { return testsupport::StoryUnitStats(charId, classId, kind); }
 
 int g_afterBattleCalls = 0;
 void CountingAfterBattle(UnitRecord* left, UnitRecord* right) {
@@ -74,89 +36,21 @@ void CountingAfterBattle(UnitRecord* left, UnitRecord* right) {
     RunEpisode2AfterBattleEvent(left, right);
 }
 
-class Episode2Test : public ::testing::Test {
+class Episode2Test : public testsupport::StoryTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
-            folder_, "/tmp/veltrane-episode2-XXXXXX",
-            {sample::WriteUiSheets, sample::WriteFontFile, sample::WriteWaveEffects, sample::WriteStageFiles,
-             sample::WriteMapSheets, sample::WriteMessageScripts, sample::WriteEpisode2Scripts,
-             sample::WriteFacePortraits}));
-    }
+    Episode2Test() : StoryTest(folder_, 2) {}
+    static void SetUpTestSuite() { WriteStoryFolder(folder_, sample::WriteEpisode2Scripts); }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
 
     void SetUp() override {
-        host::HeadlessConfig config;
-        config.timeLimitMs = 6 * 3600 * 1000ull;
-        host_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        testsupport::SetWindowedView(testsupport::OpenTestGameWindow("episode2-test", testsupport::StoryTestProc));
-        testsupport::SetGameFolders(folder_);
-        testsupport::ResetMouse({.cursorLock = true});
-        testsupport::ResetCampaignState({.bag = true, .stageFlags = true});
-        for (std::vector<uint8_t>* image : {&front_, &back_, &work_}) image->assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        g_workScreen = work_.data();
-        LoadUiImages();
-        g_presentState = PRESENT_NORMAL;
-        g_gameMode = g_episode = 2;
-        g_turnNumber = -1;
-        g_optMoveScreen = g_optSideMarkers = 1;
-        g_mapZoom = -1;
-        SetMapZoom(1);
-        g_mapCursorX = g_mapCursorY = -1;
-        g_currentMusic = -1;
-        g_musicPlaying = 0;
-        g_cdOpen = 0;
-        g_soundEffectsOn = 1;
-        g_stageCleared = 0;
+        StoryTest::SetUp();
         g_afterBattleCalls = 0;
-        KeepClicking();
     }
     void TearDown() override {
         g_afterBattleHandlers[1] = RunEpisode2AfterBattleEvent;
-        FreeMapGraphics();
-        FreeUiImages();
-        g_frontScreen = g_backScreen = g_workScreen = nullptr;
-        g_hwndActive = g_hwndMain = 0;
-        g_gameMode = 0;
-        g_stageIndex = -1;
-        testsupport::ResetCampaignState();
+        StoryTest::TearDown();
     }
 
-    // A left click every 200 ms while clicking_ holds, so every message and
-    // click wait goes on.
-    void KeepClicking() {
-        host_->ScheduleCall(host_->Now() + 200, [this] {
-            if (clicking_) host_->ScheduleClick(host_->Now() + 1, 320, 200);
-            KeepClicking();
-        });
-    }
-
-    // The stage's own map, graphics and units, as the campaign loads them.
-    void LoadStage(int stage) {
-        FreeMapGraphics();
-        testsupport::ResetCampaignState();
-        g_stageIndex = stage;
-        LoadStageMap(stage);
-        LoadMapGraphics(g_stageMapSet[stage]);
-        LoadStageUnits(stage);
-        g_viewX = g_viewY = 0;
-        RedrawMap();
-    }
-    // A party member in the next party slot, off the grid.
-    UnitRecord* AddMember(int charId, bool onMap = true) {
-        int slot = 0;
-        while (g_unitTable[slot].slotId != 0) ++slot;
-        UnitRecord& unit = g_unitTable[slot];
-        unit = {};
-        unit.slotId = static_cast<int16_t>(onMap ? slot + 1 : -(slot + 1));
-        unit.stamina = 100;
-        unit.equippedSlot = -1;
-        unit.stats = Stats(charId, ClassOf(charId), 0);
-        return &unit;
-    }
     // A unit of the stats on (x, y) of the grid.
     static UnitRecord* PutAt(int x, int y, const UnitStats& stats) {
         GridCellAt(x, y) = 0;
@@ -178,10 +72,6 @@ protected:
     }
 
     static std::string folder_;
-    host::HeadlessBackend* host_ = nullptr;
-    std::vector<uint8_t> front_, back_, work_;
-    bool clicking_ = true;
-    testsupport::StrictMessages messages_;  // every block a scene asks for is in its script
 };
 std::string Episode2Test::folder_;
 
