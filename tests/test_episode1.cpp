@@ -124,10 +124,9 @@ TEST_F(Episode1Test, EachProloguePlaysToItsEndAndPlacesThePartyByItsLastList) {
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
         for (int id : Numbers(c.party)) AddMember(id < 0 ? -id : id, id > 0, 10);
         g_stageIndex = c.stage;
-        g_optSideMarkers = 1;
-        g_optMoveScreen = 2;
         const uint64_t start = host_->Now();
-        RunEpisode1StagePrologue();
+        const std::vector<int> list = Numbers(c.finalList);
+        EXPECT_EQ(RunPrologueAndCheckItsEnd(RunEpisode1StagePrologue, list), static_cast<int>(list.size() / 3));
         // Stages without a scene only place the party; the others play for
         // seconds of waits, walks and messages.
         const bool placeOnly = c.stage == 4 || c.stage == 11 || c.stage == 13;
@@ -136,26 +135,6 @@ TEST_F(Episode1Test, EachProloguePlaysToItsEndAndPlacesThePartyByItsLastList) {
         } else {
             EXPECT_GT(host_->Now() - start, 4000u);
         }
-
-        EXPECT_EQ(g_optSideMarkers, 1);
-        EXPECT_EQ(g_optMoveScreen, 2);
-        EXPECT_EQ(g_mapZoom, 1);
-        EXPECT_EQ(g_walkSheet, nullptr);
-        const std::vector<int> list = Numbers(c.finalList);
-        int onGrid = 0;
-        for (size_t i = 0; i + 2 < list.size(); i += 3) {
-            const UnitRecord* unit = FindUnitByCharId(list[i]);
-            ASSERT_NE(unit, nullptr);
-            EXPECT_EQ(unit->x, list[i + 1]) << "character " << list[i];
-            EXPECT_EQ(unit->y, list[i + 2]) << "character " << list[i];
-            ASSERT_GT(unit->slotId, 0) << "character " << list[i];
-            EXPECT_EQ(GridCellAt(unit->x, unit->y), unit->slotId);
-            ++onGrid;
-        }
-        // The scene's actors have left the grid with the scene.
-        int used = 0;
-        for (uint8_t cell : g_unitGrid) used += cell != 0;
-        EXPECT_EQ(used, onGrid);
     }
     EXPECT_TRUE(host_->Boxes().empty());  // every map, sheet and script was there
 }

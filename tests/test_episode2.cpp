@@ -117,38 +117,19 @@ TEST_F(Episode2Test, TheProloguesInOrderSplitThePartyAndBringInTheJoiners) {
         SCOPED_TRACE(c.stage);
         ClearStageForStart();
         g_stageIndex = c.stage;
-        g_optSideMarkers = 1;
-        g_optMoveScreen = 2;
         const size_t asked = messages_.Ids().size();
         const uint64_t start = host_->Now();
-        RunEpisode2StagePrologue();
-
+        // Joiners still to come from the stage's unit file are not placed:
+        // character 12 on stage 21, characters 10, 11 and 7 on stage 26.
+        const int joiners = c.stage == 21 ? 1 : c.stage == 26 ? 3 : 0;
+        EXPECT_EQ(RunPrologueAndCheckItsEnd(RunEpisode2StagePrologue, c.finalList),
+                  static_cast<int>(c.finalList.size() / 3) - joiners);
         EXPECT_EQ(MessagesSince(asked), c.messages);
         if (c.messages.empty()) {
             EXPECT_EQ(host_->Now(), start);  // placing only
         } else {
             EXPECT_GT(host_->Now() - start, 2000u);
         }
-        EXPECT_EQ(g_optSideMarkers, 1);
-        EXPECT_EQ(g_optMoveScreen, 2);
-        EXPECT_EQ(g_mapZoom, 1);
-        EXPECT_EQ(g_walkSheet, nullptr);
-        // Exactly the members of the last list that are on the map stand on
-        // the grid, at its cells; the scene's actors are gone.
-        int onGrid = 0;
-        for (size_t i = 0; i + 2 < c.finalList.size(); i += 3) {
-            const UnitRecord* unit = FindUnitByCharId(c.finalList[i]);
-            if (!unit) continue;  // a joiner still to come from the stage's unit file
-            ASSERT_GT(unit->slotId, 0) << "character " << c.finalList[i];
-            EXPECT_EQ(unit->x, c.finalList[i + 1]) << "character " << c.finalList[i];
-            EXPECT_EQ(unit->y, c.finalList[i + 2]) << "character " << c.finalList[i];
-            EXPECT_EQ(GridCellAt(unit->x, unit->y), unit->slotId);
-            ++onGrid;
-        }
-        int used = 0;
-        for (uint8_t cell : g_unitGrid) used += cell != 0;
-        EXPECT_EQ(used, onGrid);
-
         switch (c.stage) {
             case 19:
                 EXPECT_EQ(Members(false), (std::vector<int>{3, 6, 8}));

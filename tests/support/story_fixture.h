@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "campaign/campaign.h"
+#include "campaign/lookups.h"
 #include "campaign/map_cursor.h"
 #include "campaign/map_draw.h"
 #include "campaign/map_view.h"
@@ -158,6 +159,36 @@ protected:
         unit.equippedSlot = -1;
         unit.stats = StoryUnitStats(charId, PartyClassOf(charId, episode_), 0, level);
         return &unit;
+    }
+
+    // Runs a prologue with the markers on and the fast movement display, and
+    // checks what it leaves: the settings back, zoom 1, no walk sheet, and
+    // on the grid exactly the members of its last list ("charId x y"
+    // triples) that are in the table, at its cells. Returns how many of the
+    // list's members were in the table.
+    int RunPrologueAndCheckItsEnd(void (*prologue)(), const std::vector<int>& finalList) {
+        g_optSideMarkers = 1;
+        g_optMoveScreen = 2;
+        prologue();
+        EXPECT_EQ(g_optSideMarkers, 1);
+        EXPECT_EQ(g_optMoveScreen, 2);
+        EXPECT_EQ(g_mapZoom, 1);
+        EXPECT_EQ(g_walkSheet, nullptr);
+        int found = 0;
+        for (size_t i = 0; i + 2 < finalList.size(); i += 3) {
+            const UnitRecord* unit = FindUnitByCharId(finalList[i]);
+            if (!unit) continue;
+            ++found;
+            EXPECT_GT(unit->slotId, 0) << "character " << finalList[i];
+            EXPECT_EQ(unit->x, finalList[i + 1]) << "character " << finalList[i];
+            EXPECT_EQ(unit->y, finalList[i + 2]) << "character " << finalList[i];
+            EXPECT_EQ(GridCellAt(unit->x, unit->y), unit->slotId) << "character " << finalList[i];
+        }
+        // The scene's actors have left the grid with the scene.
+        int used = 0;
+        for (uint8_t cell : g_unitGrid) used += cell != 0;
+        EXPECT_EQ(used, found);
+        return found;
     }
 
     const std::string& storyFolder_;
