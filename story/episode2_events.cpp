@@ -36,9 +36,6 @@ namespace {
 
 constexpr int UP = 0, DOWN = 2, LEFT = 3;
 constexpr int MUSIC_BOSS = 6;
-constexpr int MUSIC_GATHERING = 13;
-constexpr int MUSIC_TENSION = 14;
-constexpr int SOUND_BARRIER = 0xb;
 constexpr int SOUND_APPEAR = 0x35;
 constexpr int NO_MESSAGE = -1;
 
@@ -140,7 +137,7 @@ void RunStage17Prologue() {
     LoadSceneMap(g_stageIndex, 3);
     PlacePartyMembers(P17A);
     SetSceneView(6, 5);
-    PlayMusic(MUSIC_TENSION);
+    PlayMusic(14);
     FadeIn(4);
     Wait(60);
     ShowMessage(0x30);
@@ -173,7 +170,7 @@ void RunMessengerScene() {
     SetClassPose(9, 4);
     SetClassPose(12, 10);
     SetClassPose(10, 4);
-    PlayMusic(MUSIC_TENSION);
+    PlayMusic(14);
     FadeIn(4);
     Wait(60);
     ShowMessage(0x30);
@@ -286,7 +283,7 @@ void RunStage20Prologue() {
     ShowMessage(0x33);
     SetTile(6, 10, 0);
     SetTile(6, 11, 0);
-    PlaySoundEffect(SOUND_BARRIER);
+    PlaySoundEffect(0xb);
     RedrawMap();
     ShowMessage(0x34);
     SetClassPose(14, 7);
@@ -307,7 +304,7 @@ void RunStage22Prologue() {
     LoadSceneMap(g_stageIndex, 3);
     SetSceneView(18, 11);
     PlacePartyMembers(P22A);
-    PlayMusic(MUSIC_TENSION);
+    PlayMusic(14);
     FadeIn(4);
     Wait(60);
     ShowMessage(0x30);
@@ -359,7 +356,7 @@ void RunStage23Prologue() {
     PoseOf(2, 7);
     SetClassPose(9, 4);
     SetClassPose(16, 10);
-    PlayMusic(MUSIC_GATHERING);
+    PlayMusic(13);
     FadeIn(4);
     Wait(60);
     ShowMessage(0x30);
@@ -420,7 +417,7 @@ void RunStage19Victory() {
     RemoveEnemies();
     PlaySoundEffect(SOUND_APPEAR);
     RedrawMap();
-    PlayMusic(MUSIC_TENSION);
+    PlayMusic(14);
     ShowMessage(0x37);
     Wait(120);
     ShowMessage(0x61);
@@ -430,7 +427,7 @@ void RunStage19Victory() {
 void RunStage25Victory() {
     ShowMessage(0x32);
     RemoveEnemies();
-    PlaySoundEffect(SOUND_BARRIER);
+    PlaySoundEffect(0xb);
     RedrawMap();
     Wait(60);
     ShowMessage(0x33);
