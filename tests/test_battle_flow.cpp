@@ -170,7 +170,7 @@ TEST_F(BattleFlowTest, HitReactionAppliesTheDamageInItsSecondPhase) {
 
         RunHitReaction(1);
         EXPECT_EQ(g_combatantPhase[1], 0);
-        EXPECT_EQ(s.state, STATE_IDLE);
+        EXPECT_EQ(s.state, STATE_THROWN);  // the hit state stays until the next placing
         EXPECT_EQ(s.x, 66);
         EXPECT_EQ(spark.x, 0);  // parked above the drawing area
         EXPECT_EQ(spark.y, 0);
@@ -223,7 +223,22 @@ TEST_F(BattleFlowTest, HitReactionEdgeCases) {
     }
     EXPECT_GT(ticks, 3);
     EXPECT_EQ(s.y, 0xF0);
-    EXPECT_EQ(s.state, STATE_IDLE);
+    EXPECT_EQ(s.state, STATE_THROWN);
+
+    // A flinched combatant keeps state 6; a new blow starts a fresh reaction.
+    s.state = STATE_FLINCH_RESET;
+    for (int blow = 1; blow <= 2; ++blow) {
+        g_combatantPhase[1] = 1;
+        g_hitDamage = 0;
+        for (int i = 0; i < 3; ++i) RunHitReaction(1);
+        EXPECT_EQ(g_combatantPhase[1], 0) << blow;
+        EXPECT_EQ(s.state, STATE_FLINCH_RESET) << blow;
+    }
+    EXPECT_EQ(s.hitsTaken, 4);
+    // Further ticks in the hit state do nothing until the next blow.
+    RunHitReaction(1);
+    EXPECT_EQ(g_combatantPhase[1], 0);
+    EXPECT_EQ(foe->stats.hp, 39);
 }
 
 TEST_F(BattleFlowTest, DamageMessageCountsTheWholeExchange) {
