@@ -27,6 +27,8 @@ const uint8_t g_faceFacesRight[FACE_COUNT] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
+MessageBlockObserver g_messageBlockObserver = nullptr;
+
 namespace {
 
 constexpr int UPPER = 0;
@@ -341,12 +343,15 @@ void ShowMessage(int id, std::initializer_list<MessageArg> args) {
     FormatScriptName(id, name, sizeof name);
     auto* file = static_cast<uint8_t*>(LoadDataFile(name));
     if (!file) {
+        if (g_messageBlockObserver) g_messageBlockObserver(name, id, false);
         ShowMemoryError();
     } else {
         ScriptReader reader{file, static_cast<size_t>(g_lastFileSize), 0};
         MessageState state;
         state.args = args;
-        if (FindBlock(reader, static_cast<uint8_t>(id))) PlayBlock(reader, state);
+        const bool found = FindBlock(reader, static_cast<uint8_t>(id));
+        if (g_messageBlockObserver) g_messageBlockObserver(name, id, found);
+        if (found) PlayBlock(reader, state);
         for (int side : {UPPER, LOWER}) {
             std::free(state.textArea[side]);
             std::free(state.faceArea[side]);

@@ -27,6 +27,8 @@ bool WriteSampleGame(const std::string& dir) {
         WriteMusicTracks,
         WriteMessageScripts,
         WriteEpisode1Scripts,  // appends to the message scripts: after them
+        WriteEndingScripts,    // appends too
+        WriteEpisode2Scripts,  // the same
         WriteFacePortraits,
         WriteBackgroundPicture,
         WriteEmptySaveIndex,
