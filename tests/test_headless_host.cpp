@@ -376,6 +376,7 @@ TEST(HeadlessScript, ParsesTheLinesThatFollowTheGame) {
         "+5 rclick unit 21\n"
         "end\n"
         "+0 click cell 20 5\n"
+        "+0 click command clear 0\n"
         "at 10 key left\nat 11 key z\n"
         "repeat 0\n+1 quit\nend\n";
     std::vector<host::ScriptEvent> events;
@@ -384,7 +385,7 @@ TEST(HeadlessScript, ParsesTheLinesThatFollowTheGame) {
     using K = host::ScriptEvent::Kind;
     using T = host::ScriptEvent::Timing;
     using P = host::ScriptPlace;
-    ASSERT_EQ(events.size(), 9u);
+    ASSERT_EQ(events.size(), 10u);
     EXPECT_EQ(events[0].timing, T::Auto);
     EXPECT_EQ(events[0].place, P::Pointer);
     ASSERT_EQ(events[0].conditions.size(), 1u);
@@ -405,8 +406,11 @@ TEST(HeadlessScript, ParsesTheLinesThatFollowTheGame) {
     }
     EXPECT_EQ(events[6].place, P::Cell);
     EXPECT_EQ(events[6].y, 5);
-    EXPECT_EQ(events[7].key, host::VK_LEFT);
-    EXPECT_EQ(events[8].key, host::VK_Z);
+    EXPECT_EQ(events[7].place, P::Command);
+    EXPECT_EQ(events[7].x, 8);  // the clear command's id
+    EXPECT_EQ(events[7].y, 0);
+    EXPECT_EQ(events[8].key, host::VK_LEFT);
+    EXPECT_EQ(events[9].key, host::VK_Z);
 }
 
 TEST(HeadlessScript, RejectsBadLinesWithTheirNumber) {
@@ -415,7 +419,7 @@ TEST(HeadlessScript, RejectsBadLinesWithTheirNumber) {
         "at 10 frame a/b", "at 10 jump",   "answer maybe",      "click 1 2",        "at -1 quit",
         "at 10 quit now",  "when",         "when map click",    "auto map",         "auto stage click",
         "when not",        "+x click",     "+10",               "at 10 move hotspot 1", "end",
-        "at 10 click cell 1", "when mapp",
+        "at 10 click cell 1", "when mapp",  "+1 click command jump 0", "+1 click command clear",
     };
     for (const char* line : bad) {
         std::vector<host::ScriptEvent> events;

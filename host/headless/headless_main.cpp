@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "campaign/campaign.h"
+#include "campaign/commands.h"
 #include "campaign/lookups.h"
 #include "campaign/map_cursor.h"
 #include "campaign/map_draw.h"
@@ -120,8 +121,26 @@ bool LocateUnit(int charId, int* x, int* y) {
     return LocateCell(unit->x, unit->y, x, y);
 }
 
+// The item of a unit command in the command menu of character C (0: the
+// first party unit), found the way the menu was built.
+bool LocateCommand(int command, int charId, int* x, int* y) {
+    UnitRecord* unit = charId == 0 ? FindFirstPartyUnit() : FindUnitByCharId(charId);
+    if (!unit || !ListMenuOpen()) return false;
+    int32_t ids[MENU_COMMAND_COUNT];
+    const int n = CollectUnitCommands(unit, ids);
+    for (int i = 0; i < n; ++i) {
+        if (ids[i] != command) continue;
+        const Hotspot& item = g_hotspots[i];  // a list menu's item i
+        if (item.id != i) return false;
+        ToClient((item.x0 + item.x1) / 2, (item.y0 + item.y1) / 2, x, y);
+        return true;
+    }
+    return false;
+}
+
 bool GameLocates(const host::ScriptEvent& e, int* x, int* y) {
     switch (e.place) {
+        case host::ScriptPlace::Command: return LocateCommand(e.x, e.y, x, y);
         case host::ScriptPlace::Hotspot: return LocateHotspot(e.x, x, y);
         case host::ScriptPlace::Cell: return LocateCell(e.x, e.y, x, y);
         case host::ScriptPlace::Unit: return LocateUnit(e.x, x, y);

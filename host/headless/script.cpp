@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "host/host.h"
@@ -79,6 +80,13 @@ bool ParsePlace(const Words& a, ScriptEvent* e) {
         e->place = ScriptPlace::Unit;
         return ParseInt(a[1], 0, 32767, &e->x);
     }
+    if (a.size() == 3 && a[0] == "command") {
+        e->place = ScriptPlace::Command;
+        for (int id = 0; id < static_cast<int>(std::size(SCRIPT_COMMAND_NAMES)); ++id)
+            if (a[1] == SCRIPT_COMMAND_NAMES[id]) e->x = id + 1;
+        --e->x;
+        return e->x >= 0 && ParseInt(a[2], 0, 32767, &e->y);
+    }
     if (a.size() == 3 && a[0] == "cell") {
         e->place = ScriptPlace::Cell;
         return ParseInt(a[1], 0, 255, &e->x) && ParseInt(a[2], 0, 255, &e->y);
@@ -96,7 +104,7 @@ bool ParseEvent(const Words& w, ScriptEvent* e, std::string* error) {
         e->kind = p.kind;
         bool ok = ParsePlace(args, e);
         if (!IsClick(p.kind) && e->place != ScriptPlace::Point) ok = false;
-        if (!ok) *error = IsClick(p.kind) ? verb + " needs X Y, hotspot N, cell X Y, unit C or nothing"
+        if (!ok) *error = IsClick(p.kind) ? verb + " needs X Y, hotspot N, cell X Y, unit C, command NAME C or nothing"
                                           : verb + " needs two coordinates";
         return ok;
     }

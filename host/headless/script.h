@@ -1,6 +1,6 @@
 // The input script of veltrane-headless: one event a line, "#" starts a
 // comment.
-//   at T click [X Y | hotspot N | cell X Y | unit C] | rclick [...] | move X Y
+//   at T click [X Y | hotspot N | cell X Y | unit C | command NAME C] | rclick [...] | move X Y
 //        | ldown X Y | lup X Y | rdown X Y | rup X Y
 //   at T key return|f12|left|right|up|down|z
 //   at T close
@@ -8,8 +8,9 @@
 //   at T quit
 //   answer ok|cancel
 // T is virtual milliseconds since the start; X Y are client coordinates.
-// A click without a place goes where the pointer is; hotspot, cell and unit
-// name places of the game, which the program running the script finds.
+// A click without a place goes where the pointer is; hotspot, cell, unit and
+// command name places of the game, which the program running the script
+// finds.
 //
 // Lines that follow the game instead of the clock:
 //   when COND...       wait until every COND holds (and has held a while)
@@ -33,7 +34,11 @@ struct ScriptCondition {
 };
 
 // Where a click goes besides client coordinates.
-enum class ScriptPlace { Point, Pointer, Hotspot, Cell, Unit };
+enum class ScriptPlace { Point, Pointer, Hotspot, Cell, Unit, Command };
+
+// The unit commands a "command" place names, in the order of their ids.
+constexpr const char* SCRIPT_COMMAND_NAMES[] = {"move",  "warp",    "attack",   "power", "buy",
+                                                "weapons", "items", "exchange", "clear", "gather"};
 
 struct ScriptEvent {
     enum class Kind { Click, RightClick, Move, LeftDown, LeftUp, RightDown, RightUp, Key, Close, Frame, Quit, Answer,
@@ -46,7 +51,9 @@ struct ScriptEvent {
     Timing timing = Timing::Absolute;
     uint64_t at = 0;
     ScriptPlace place = ScriptPlace::Point;
-    int x = 0, y = 0;   // the point; for Hotspot x is the index, for Cell the cell, for Unit x is the character
+    // The point; for Hotspot x is the index, for Cell the cell, for Unit x
+    // is the character, for Command x is the command's id and y the character.
+    int x = 0, y = 0;
     uintptr_t key = 0;  // the virtual key
     int answer = 0;     // IDOK or IDCANCEL
     std::string name;   // frame file name without ".png"
