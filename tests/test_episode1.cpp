@@ -36,6 +36,7 @@
 #include "story/event_hooks.h"
 #include "tests/screen_fixture.h"
 #include "tests/support/headless.h"
+#include "tests/support/start_lists.h"
 #include "tests/support/strict_messages.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -225,27 +226,12 @@ const PrologueCase kPrologues[] = {
     {14, "1 8 2 6 3 4 5", "1 13 11 8 15 12 2 14 12 6 15 10 4 16 10 5 16 11 3 14 10"},
 };
 
-std::vector<int> Numbers(const char* text) {
-    std::vector<int> v;
-    for (const char* p = text; *p;) {
-        char* end;
-        long n = std::strtol(p, &end, 10);
-        if (end == p) {
-            ++p;
-            continue;
-        }
-        v.push_back(static_cast<int>(n));
-        p = end;
-    }
-    return v;
-}
-
 TEST_F(Episode1Test, EachProloguePlaysToItsEndAndPlacesThePartyByItsLastList) {
     for (const PrologueCase& c : kPrologues) {
         SCOPED_TRACE(c.stage);
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-        for (int id : Numbers(c.party)) AddMember(id < 0 ? -id : id, id > 0, 10);
+        for (int id : testsupport::ParseNumbers(c.party)) AddMember(id < 0 ? -id : id, id > 0, 10);
         g_stageIndex = c.stage;
         g_optSideMarkers = 1;
         g_optMoveScreen = 2;
@@ -264,21 +250,7 @@ TEST_F(Episode1Test, EachProloguePlaysToItsEndAndPlacesThePartyByItsLastList) {
         EXPECT_EQ(g_optMoveScreen, 2);
         EXPECT_EQ(g_mapZoom, 1);
         EXPECT_EQ(g_walkSheet, nullptr);
-        const std::vector<int> list = Numbers(c.finalList);
-        int onGrid = 0;
-        for (size_t i = 0; i + 2 < list.size(); i += 3) {
-            const UnitRecord* unit = FindUnitByCharId(list[i]);
-            ASSERT_NE(unit, nullptr);
-            EXPECT_EQ(unit->x, list[i + 1]) << "character " << list[i];
-            EXPECT_EQ(unit->y, list[i + 2]) << "character " << list[i];
-            ASSERT_GT(unit->slotId, 0) << "character " << list[i];
-            EXPECT_EQ(GridCellAt(unit->x, unit->y), unit->slotId);
-            ++onGrid;
-        }
-        // The scene's actors have left the grid with the scene.
-        int used = 0;
-        for (uint8_t cell : g_unitGrid) used += cell != 0;
-        EXPECT_EQ(used, onGrid);
+        testsupport::ExpectGridHoldsJustTheList(c.finalList);
     }
     EXPECT_TRUE(host_->Boxes().empty());  // every map, sheet and script was there
 }

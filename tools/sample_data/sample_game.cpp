@@ -26,8 +26,9 @@ bool WriteSampleGame(const std::string& dir) {
         WriteMapSheets,
         WriteMusicTracks,
         WriteMessageScripts,
-        WriteEpisode1Scripts,  // appends to the message scripts: after them
-        WriteEndingScripts,    // appends too
+        WriteEpisode1Scripts,          // appends to the message scripts: after them
+        WriteEndingScripts,            // appends too
+        WriteEpisode3PrologueScripts,  // appends too
         WriteFacePortraits,
         WriteBackgroundPicture,
         WriteEmptySaveIndex,
