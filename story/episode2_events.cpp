@@ -21,17 +21,6 @@
 #include "platform/sound.h"
 #include "story/scene_steps.h"
 
-void PlacePartyOnOwnCells() {
-    PartyPlacementEntry list[PARTY_SLOT_COUNT + 1];
-    int n = 0;
-    for (int slot = 0; slot < PARTY_SLOT_COUNT; ++slot) {
-        const UnitRecord& unit = g_unitTable[slot];
-        if (unit.slotId > 0) list[n++] = {unit.stats.charId, unit.x, unit.y};
-    }
-    list[n] = {-1, 0, 0};
-    PlacePartyMembers(list);
-}
-
 namespace {
 
 constexpr int UP = 0, DOWN = 2, LEFT = 3;

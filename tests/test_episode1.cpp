@@ -35,6 +35,7 @@
 #include "story/episode1_prologues.h"
 #include "story/event_hooks.h"
 #include "tests/support/story_fixture.h"
+#include "tests/support/start_lists.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -102,30 +103,15 @@ const PrologueCase kPrologues[] = {
     {14, "1 8 2 6 3 4 5", "1 13 11 8 15 12 2 14 12 6 15 10 4 16 10 5 16 11 3 14 10"},
 };
 
-std::vector<int> Numbers(const char* text) {
-    std::vector<int> v;
-    for (const char* p = text; *p;) {
-        char* end;
-        long n = std::strtol(p, &end, 10);
-        if (end == p) {
-            ++p;
-            continue;
-        }
-        v.push_back(static_cast<int>(n));
-        p = end;
-    }
-    return v;
-}
-
 TEST_F(Episode1Test, EachProloguePlaysToItsEndAndPlacesThePartyByItsLastList) {
     for (const PrologueCase& c : kPrologues) {
         SCOPED_TRACE(c.stage);
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-        for (int id : Numbers(c.party)) AddMember(id < 0 ? -id : id, id > 0, 10);
+        for (int id : testsupport::ParseNumbers(c.party)) AddMember(id < 0 ? -id : id, id > 0, 10);
         g_stageIndex = c.stage;
         const uint64_t start = host_->Now();
-        const std::vector<int> list = Numbers(c.finalList);
+        const std::vector<int> list = testsupport::ParseNumbers(c.finalList);
         EXPECT_EQ(RunPrologueAndCheckItsEnd(RunEpisode1StagePrologue, list), static_cast<int>(list.size() / 3));
         // Stages without a scene only place the party; the others play for
         // seconds of waits, walks and messages.

@@ -25,6 +25,8 @@ bool WriteEpisode1Scripts(const std::string& dir);
 bool WriteEndingScripts(const std::string& dir);
 // Appends the episode 2 scene blocks to dat/stage16..29.msg.
 bool WriteEpisode2Scripts(const std::string& dir);
+// Appends the episode 3 prologue blocks to dat/stage31..40.msg.
+bool WriteEpisode3PrologueScripts(const std::string& dir);
 bool WriteFacePortraits(const std::string& dir);   // bmp/faceNN
 bool WriteBackgroundPicture(const std::string& dir);  // bmp/back1
 bool WriteEmptySaveIndex(const std::string& dir);     // saveqv.idx, no slot used

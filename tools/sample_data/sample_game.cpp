@@ -29,6 +29,7 @@ bool WriteSampleGame(const std::string& dir) {
         WriteEpisode1Scripts,  // appends to the message scripts: after them
         WriteEndingScripts,    // appends too
         WriteEpisode2Scripts,  // the same
+        WriteEpisode3PrologueScripts,
         WriteFacePortraits,
         WriteBackgroundPicture,
         WriteEmptySaveIndex,

@@ -26,12 +26,14 @@ std::string WindowOf(int speaker) {
     return std::string(">") + static_cast<char>('0' + face / 10) + static_cast<char>('0' + face % 10);
 }
 
-std::string SpokenLine(int speaker, const char* text) {
-    if (speaker == UNIT_ARG) return std::string("/1k") + text;
-    if (speaker >= LABEL_ARG) return std::string(".") + static_cast<char>('0' + speaker - LABEL_ARG) + "k" + text;
+std::string SpokenLine(const SceneLine& line) {
+    const std::string wait = line.fadeIn ? "K" : "k";
+    const int speaker = line.speaker;
+    if (speaker == UNIT_ARG) return "/1" + wait + line.text;
+    if (speaker >= LABEL_ARG) return std::string(".") + static_cast<char>('0' + speaker - LABEL_ARG) + wait + line.text;
     if (speaker > NARRATION && g_speakerCodes[2 * (speaker - 1)] != '*')
-        return std::string(g_speakerCodes + 2 * (speaker - 1), 2) + "k" + text;
-    return std::string("k") + text;
+        return std::string(g_speakerCodes + 2 * (speaker - 1), 2) + wait + line.text;
+    return wait + line.text;
 }
 
 // The stage's blocks, each ended by "e" (the picture comes back).
@@ -47,7 +49,7 @@ std::vector<uint8_t> StageBlocks(const SceneLine* lines, size_t count, int stage
             Line(bytes, WindowOf(line.speaker));
             open = true;
         }
-        Line(bytes, SpokenLine(line.speaker, line.text));
+        Line(bytes, SpokenLine(line));
     }
     if (open) Line(bytes, "e");
     return bytes;

@@ -20,6 +20,9 @@ struct SceneLine {
     int first;
     int speaker;
     const char* text;  // code page 949
+    // 1: the palette fades in before the click ("K"), for a block that
+    // comes up while the screen is black.
+    int fadeIn = 0;
 };
 
 // Appends each stage's blocks, in table order, to its script. False on a
