@@ -28,12 +28,11 @@
 #include "story/title_intro.h"
 #include "tests/screen_fixture.h"
 #include "tests/support/flow_driver.h"
+#include "tests/support/sample_game_run.h"
 #include "tests/support/strict_messages.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int BANNER_TOP = 160;  // the frame of a line on text row 9
 constexpr int BANNER_BOTTOM = 220;
@@ -76,30 +75,9 @@ struct BannerSnapshot {
 class CampaignFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veltrane-campaign-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        ASSERT_TRUE(sample::WriteSampleGame(dir_));
-        std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "200";  // stay windowed
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-
-        host::HeadlessConfig config;
-        config.timeLimitMs = 180000;
-        config.trackLengthMs = 100000000;  // no replay in the middle of the run
-        h_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        g_firstTitle = 1;
-        g_campaignSession = {};
-        g_mapZoom = -1;
-        g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;
-        g_optBattleAnimSpeed = 3;
-        g_currentMusic = -1;
-        g_musicPlaying = 0;
+        ASSERT_NO_FATAL_FAILURE(run_.Start("/tmp/veltrane-campaign-XXXXXX", "200", 180000));  // stay windowed
+        h_ = run_.Host();
         driver_.Start(h_, [this] { Observe(); });
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
 
     // Runs the next step once its condition has held for `delay` ms; the
@@ -209,8 +187,7 @@ protected:
 
     int RunProgram() { return WinMain(1, 0, "", 1); }
 
-    std::string dir_;
-    fs::path old_;
+    testsupport::SampleGameRun run_;
     host::HeadlessBackend* h_ = nullptr;
     testsupport::FlowDriver driver_;
     int lastY_ = 0;

@@ -446,6 +446,12 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         WPARAM vk = 0;
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) vk = VK_RETURN;
         if (key == SDLK_F12) vk = VK_F12;
+        // The arrows and "Z" are read only by the developer tools.
+        if (key == SDLK_LEFT) vk = VK_LEFT;
+        if (key == SDLK_RIGHT) vk = VK_RIGHT;
+        if (key == SDLK_UP) vk = VK_UP;
+        if (key == SDLK_DOWN) vk = VK_DOWN;
+        if (key == SDLK_z) vk = VK_Z;
         if (vk) {
             FlushMotion();
             QueueInput(WM_KEYDOWN, vk, 0);  // auto-repeat included

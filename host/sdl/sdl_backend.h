@@ -1,6 +1,6 @@
 // The SDL2 back end: one window that follows whichever logical window is
-// shown, scaled by whole numbers; mouse, Return and F12; cursors; SDL_mixer
-// audio; message boxes.
+// shown, scaled by whole numbers; mouse, Return, F12, the arrows and Z; cursors;
+// SDL_mixer audio; message boxes.
 #pragma once
 
 #include <cstdint>

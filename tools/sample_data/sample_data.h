@@ -35,5 +35,6 @@ bool WriteMusicRoomPictures(const std::string& dir);  // bmp/vis_cd1, vis_cd2
 bool WriteDemoPictures(const std::string& dir);       // bmp/op02_a..op07_i, the opening demo
 bool WriteEndingFiles(const std::string& dir);        // bmp/ed_NN, ed_a0..a2, dat/ending.msg
 bool WriteBattleSheets(const std::string& dir);       // bmp/CHAR_nnL, BMAP_L; dat/.SPZ, .MPZ
+bool WriteDevToolsPictures(const std::string& dir);   // bmp/map24, MOXE
 
 }  // namespace sample

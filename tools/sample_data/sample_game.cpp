@@ -38,6 +38,7 @@ bool WriteSampleGame(const std::string& dir) {
         WriteDemoPictures,
         WriteEndingFiles,
         WriteBattleSheets,
+        WriteDevToolsPictures,
     };
     for (auto writer : writers)
         if (!writer(dir)) return false;
