@@ -13,8 +13,8 @@
 const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 0 도망자
     RunPlaceholderModule,  // 1 레지스탕스
-    RunPlaceholderModule,  // 2 픽시
-    RunPlaceholderModule,  // 3 페어리
+    RunPixieModule,        // 2 픽시
+    RunFairyModule,        // 3 페어리
     RunPlaceholderModule,  // 4 마법사
     RunPlaceholderModule,  // 5 세이버
     RunPlaceholderModule,  // 6 아이
@@ -52,7 +52,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 38 괴물개구리
     RunPlaceholderModule,  // 39 암흑사제
     RunPlaceholderModule,  // 40 모시조개
-    RunPlaceholderModule,  // 41 데빌에그 (the pixie's entry)
+    RunPixieModule,        // 41 데빌에그 (the pixie's entry)
     RunPlaceholderModule,  // 42 파괴신
     RunPlaceholderModule,  // 43 매드닥터
     RunPlaceholderModule,  // 44

@@ -138,3 +138,14 @@ void ReleaseEffectActors(int16_t side);
 // ---- Extensions ------------------------------------------------------------
 // Later module files add shared pieces below this line, each group under a
 // heading of its own, so that parallel additions merge cleanly.
+
+// ---- Projectiles ---------------------------------------------------------------
+
+// A projectile's window: the foe idle, fewer than maxHits hits taken in this
+// action, and inside the box around `projectile`.
+bool ProjectileWindow(int16_t side, int16_t projectile, int16_t maxHits, const HitBox& box);
+// Whether x has left the field for an actor moving toward the foe of `side`:
+// past rightEdge for side 0, past leftEdge for side 1.
+inline bool OffField(int16_t side, int16_t x, int16_t rightEdge, int16_t leftEdge) {
+    return side == 0 ? x > rightEdge : x < leftEdge;
+}
