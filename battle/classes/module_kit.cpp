@@ -158,3 +158,18 @@ bool ProjectileWindow(int16_t side, int16_t projectile, int16_t maxHits, const H
     return g_combatantPhase[foe] == 0 && g_battleActors[foe].hitsTaken < maxHits &&
            TestProjectileHitBox(projectile, box.dx1, box.dy1, box.dx2, box.dy2, side) == 1;
 }
+
+// ---- Running ---------------------------------------------------------------------
+
+bool RunTo(int16_t side, int16_t distance, const RunStyle& style) {
+    BattleActor& a = g_battleActors[side];
+    a.frame = static_cast<int16_t>(a.subPhase % style.frames);
+    MoveToward(side, side, 2);
+    ++a.subPhase;
+    if (a.subPhase % 2 == 0) PlayFootstep(style.waterBackground);
+    ApplyPoseRule(side, style.pose);
+    if (FoeDistance(side) >= distance) return false;
+    a.subPhase = 0;
+    g_battleActors[FoeOf(side)].hitsTaken = 0;
+    return true;
+}

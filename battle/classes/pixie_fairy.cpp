@@ -476,11 +476,6 @@ int FairyCastSpellC(int16_t side) {
     return 0;
 }
 
-template <int (*Action)(int16_t)>
-constexpr ModuleActionRow Act() {
-    return {.run = WithoutVariant<Action>};
-}
-
 constexpr ClassModuleSpec FlierSpec(bool spells) {
     ClassModuleSpec s{
         .idlePair = {0, 2},
@@ -493,13 +488,13 @@ constexpr ClassModuleSpec FlierSpec(bool spells) {
         .groundWhenDown = {true, false},
     };
     s.pose[STATE_IDLE] = POSE_UNCHANGED;  // the hover idle sets it
-    s.actions[0] = Act<PixieFlyStrike>();
-    s.actions[1] = Act<PixieFlyDoubleStrike>();
-    s.actions[2] = Act<PixieCastHeal>();
+    s.actions[0] = SideAction<PixieFlyStrike>();
+    s.actions[1] = SideAction<PixieFlyDoubleStrike>();
+    s.actions[2] = SideAction<PixieCastHeal>();
     if (spells) {
-        s.actions[3] = Act<FairyCastSpellA>();
-        s.actions[4] = Act<FairyCastSpellB>();
-        s.actions[5] = Act<FairyCastSpellC>();
+        s.actions[3] = SideAction<FairyCastSpellA>();
+        s.actions[4] = SideAction<FairyCastSpellB>();
+        s.actions[5] = SideAction<FairyCastSpellC>();
     }
     return s;
 }
