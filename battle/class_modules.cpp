@@ -11,37 +11,37 @@
 #include "platform/sound.h"
 
 const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
-    RunPlaceholderModule,  // 0 도망자
-    RunResistanceModule,   // 1 레지스탕스
-    RunPixieModule,        // 2 픽시
-    RunFairyModule,        // 3 페어리
-    RunWizardModule,       // 4 마법사
-    RunSaberModule,        // 5 세이버
+    RunFugitiveModule,  // 0 도망자
+    RunResistanceModule,  // 1 레지스탕스
+    RunPixieModule,  // 2 픽시
+    RunFairyModule,  // 3 페어리
+    RunWizardModule,  // 4 마법사
+    RunSaberModule,  // 5 세이버
     RunPlaceholderModule,  // 6 아이
     RunPlaceholderModule,  // 7 조련사
     RunPlaceholderModule,  // 8 댄서
     RunPlaceholderModule,  // 9 서큐버스
-    RunDuckModule,         // 10 덕
-    RunPlaceholderModule,  // 11 사무라이
-    RunMoleManModule,      // 12 모올맨
+    RunDuckModule,  // 10 덕
+    RunSamuraiModule,  // 11 사무라이
+    RunMoleManModule,  // 12 모올맨
     RunPlaceholderModule,  // 13 아쳐
-    RunPlaceholderModule,  // 14 솔져
-    RunHermitModule,       // 15 선인
+    RunSoldierModule,  // 14 솔져
+    RunHermitModule,  // 15 선인
     RunPlaceholderModule,  // 16 팔라딘
     RunPlaceholderModule,  // 17 가재인간
     RunPlaceholderModule,  // 18 인어
     RunPlaceholderModule,  // 19 그림자인간
-    RunPlaceholderModule,  // 20 닌자
-    RunWildcatModule,      // 21 산고양이
+    RunNinjaModule,  // 20 닌자
+    RunWildcatModule,  // 21 산고양이
     RunPlaceholderModule,  // 22 만드레이크
     RunPlaceholderModule,  // 23 좀비
     RunPlaceholderModule,  // 24 포코포코
     RunPlaceholderModule,  // 25 어인
-    RunPlaceholderModule,  // 26 일반병
-    RunPlaceholderModule,  // 27 비행병
-    RunPlaceholderModule,  // 28 대포병
-    RunPlaceholderModule,  // 29 전차병
-    RunPlaceholderModule,  // 30 개구리병
+    RunInfantryModule,  // 26 일반병
+    RunAirTrooperModule,  // 27 비행병
+    RunCannonTrooperModule,  // 28 대포병
+    RunTankTrooperModule,  // 29 전차병
+    RunFrogTrooperModule,  // 30 개구리병
     RunPlaceholderModule,  // 31 시그마
     RunPlaceholderModule,  // 32 정령
     RunPlaceholderModule,  // 33 철인
@@ -52,7 +52,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 38 괴물개구리
     RunPlaceholderModule,  // 39 암흑사제
     RunPlaceholderModule,  // 40 모시조개
-    RunPixieModule,        // 41 데빌에그 (the pixie's entry)
+    RunPixieModule,  // 41 데빌에그 (the pixie's entry)
     RunPlaceholderModule,  // 42 파괴신
     RunPlaceholderModule,  // 43 매드닥터
     RunPlaceholderModule,  // 44

@@ -371,4 +371,18 @@ TEST_F(PartyModulesTest, ActionsLoadTheirSheetAndFreeIt) {
     }
 }
 
+// Two frames as a person looked at them: the heal light coming down on the
+// ally, and the wildcat in the air with the foe upside down over its back.
+TEST_F(PartyModulesTest, TwoFramesLookAsSeen) {
+    struct Case {
+        ModuleCase run;
+        uint64_t hash;
+    } cases[] = {
+        {{.classId = 2, .code = 0x0E, .animated = true, .snapshotTick = 42, .prepare = Ally(10, 10, 100, 100)},
+         0x7234d020ad4cd071ull},
+        {{.classId = 21, .code = 0x0F, .side = 1, .animated = true, .snapshotTick = 25}, 0x0a12af064b3153f0ull},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RunModuleCase(c.run).snapshotHash, c.hash) << modtest::CaseName(c.run);
+}
+
 }  // namespace

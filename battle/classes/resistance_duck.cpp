@@ -39,7 +39,6 @@ BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
 bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
 int16_t FoeHits(int16_t side) { return Actor(FoeOf(side)).hitsTaken; }
 bool FoeDown(int16_t side) { return g_combatant[FoeOf(side)]->hp == 0; }
-bool FoeLiftable(int16_t side) { return TableAt(g_classLiftable, g_combatant[FoeOf(side)]->classId) == 1; }
 
 // The close of both classes: it clears the busy flag.
 void Close(int16_t side) { CloseAction(side, {.clearBusy = true}); }

@@ -43,7 +43,6 @@ BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
 BattleActor& FoeActor(int16_t side) { return Actor(FoeOf(side)); }
 
 bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
-bool FoeLiftable(int16_t side) { return TableAt(g_classLiftable, g_combatant[FoeOf(side)]->classId) == 1; }
 
 // The foe's actor placed relative to the striker: `columns` toward the foe
 // (negative: behind the striker), and `dy` pixels from its y.

@@ -171,7 +171,7 @@ int SaberDropStrike(int16_t side) {
                 if (f.hitsTaken == 0 && g_combatantPhase[foe] == 0 && g_combatant[foe]->hp != 0) {
                     f.knockbackSpeed = 2;
                     f.velocityY = -0x18;
-                    if (TableAt(g_classLiftable, g_combatant[foe]->classId) == 1) f.y = static_cast<int16_t>(f.y - 4);
+                    if (FoeLiftable(side)) f.y = static_cast<int16_t>(f.y - 4);
                     ComputeStrikeDamage(side);
                     f.state = STATE_THROWN;
                     g_combatantPhase[foe] = 1;
