@@ -321,6 +321,21 @@ void StepFallingSpell(int16_t side, int16_t* phase, int16_t columns, int16_t fra
     }
 }
 
+// The drop rolls into the foe; on the blow it springs off at `rebound`.
+bool DropStrikes(int16_t side, int16_t rebound) {
+    BattleActor& a = Actor(side);
+    if (!SpellWindow(side, a.firstEffectActor)) return false;
+    HitFoe(side, 2, true);
+    Actor(a.firstEffectActor).velocityY = rebound;
+    ++a.actionPhase;
+    return true;
+}
+
+// The spells pan while the drop flies: phases 2 to `last`.
+void PanSpell(int16_t side, int16_t phase, int16_t last) {
+    if (phase >= 2 && phase <= last) PanCameraSlow(side);
+}
+
 // The spells' wait for the foe: the fairy back at rest.
 void CloseSpell(int16_t side) { CloseAction(side, {.idle = AnimateHoverIdle}); }
 
@@ -354,32 +369,25 @@ namespace {
 
 int FairyCastSpellA(int16_t side) {
     BattleActor& a = Actor(side);
+    const int16_t phase = a.actionPhase;
     const int16_t drop = a.firstEffectActor;
-    switch (a.actionPhase) {
+    switch (phase) {
         case 0: OpenSpell(side); break;
         case 1: DropSpell(side); break;
         case 2:
             StepCasting(side);
             FairyStepBouncingSpell(side, &a.actionPhase);
-            PanCameraSlow(side);
             break;
         case 3:
             RollDrop(drop, side, 1);
             Actor(drop).frame = static_cast<int16_t>(4 + Actor(drop).subPhase % 4);
-            if (SpellWindow(side, drop)) {
-                HitFoe(side, 2, true);
-                Actor(drop).velocityY = -0x18;
-                ++a.actionPhase;
-            }
-            PanCameraSlow(side);
+            DropStrikes(side, -0x18);
             break;
-        case 4:
-            FairyStepFallingSpellA(side, &a.actionPhase);
-            PanCameraSlow(side);
-            break;
+        case 4: FairyStepFallingSpellA(side, &a.actionPhase); break;
         case 5: CloseSpell(side); break;
         default: return FinishAction(side);
     }
+    PanSpell(side, phase, 4);
     return 0;
 }
 
@@ -389,13 +397,13 @@ void BounceOnce(int16_t side) {
     StepCasting(side);
     FairyStepBouncingSpell(side, &a.actionPhase);
     if (a.actionPhase == 2 && Actor(a.firstEffectActor).auxState != 0) ++a.actionPhase;
-    PanCameraSlow(side);
 }
 
 int FairyCastSpellB(int16_t side) {
     BattleActor& a = Actor(side);
+    const int16_t phase = a.actionPhase;
     const int16_t drop = a.firstEffectActor;
-    switch (a.actionPhase) {
+    switch (phase) {
         case 0: OpenSpell(side); break;
         case 1: DropSpell(side); break;
         case 2: BounceOnce(side); break;
@@ -406,35 +414,28 @@ int FairyCastSpellB(int16_t side) {
                 ++p.frame;
             else
                 p.frame = static_cast<int16_t>(0x0C + p.subPhase % 4);
-            if (SpellWindow(side, drop)) {
-                HitFoe(side, 2, true);
-                p.velocityY = -0x12;
-                p.auxState = 0;
-                ++a.actionPhase;
-            }
-            PanCameraSlow(side);
+            if (DropStrikes(side, -0x12)) p.auxState = 0;
             break;
         }
-        case 4:
-            FairyStepFallingSpellB(side, &a.actionPhase);
-            PanCameraSlow(side);
-            break;
+        case 4: FairyStepFallingSpellB(side, &a.actionPhase); break;
         case 5: CloseSpell(side); break;
         default: return FinishAction(side);
     }
+    PanSpell(side, phase, 4);
     return 0;
 }
 
 int FairyCastSpellC(int16_t side) {
     BattleActor& a = Actor(side);
+    const int16_t phase = a.actionPhase;
     const int16_t drop = a.firstEffectActor;
     const int16_t wave = static_cast<int16_t>(drop + 1);
-    BattleActor& p = Actor(drop);
-    switch (a.actionPhase) {
+    switch (phase) {
         case 0: OpenSpell(side); break;
         case 1: DropSpell(side); break;
         case 2: BounceOnce(side); break;
-        case 3:
+        case 3: {
+            BattleActor& p = Actor(drop);
             RollDrop(drop, side, 2);
             p.frame = static_cast<int16_t>(4 + p.subPhase % 4);
             if (DistanceToFoe(drop, side) < 16) {
@@ -446,33 +447,32 @@ int FairyCastSpellC(int16_t side) {
                 Actor(q).auxState = Actor(q).subPhase = 0;
                 ++a.actionPhase;
             }
-            PanCameraSlow(side);
             break;
+        }
         case 4:
-            p.frame = 0x13;
+            Actor(drop).frame = 0x13;
             MoveToward(wave, side, 2);
             Actor(wave).y = BATTLE_GROUND_Y;
             if (OffField(side, Actor(wave).x, WAVE_RIGHT_EDGE, WAVE_LEFT_EDGE)) {
                 HideBattleActor(wave);
-                p.frame = 0x15;
+                Actor(drop).frame = 0x15;
                 ++a.actionPhase;
             }
             if (SpellWindow(side, wave)) HitFoe(side, 2, true);
-            PanCameraSlow(side);
             break;
         case 5:
-            if (side == 0 ? p.x < DROP_RETREAT_LEFT : p.x > DROP_RETREAT_RIGHT) {
+            if (side == 0 ? Actor(drop).x < DROP_RETREAT_LEFT : Actor(drop).x > DROP_RETREAT_RIGHT) {
                 HideBattleActor(drop);
                 ReleaseEffectActors(side);
                 ++a.actionPhase;
             } else {
                 MoveToward(drop, side, -1);
             }
-            PanCameraSlow(side);
             break;
         case 6: CloseSpell(side); break;
         default: return FinishAction(side);
     }
+    PanSpell(side, phase, 5);
     return 0;
 }
 

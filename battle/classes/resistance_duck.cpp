@@ -221,6 +221,20 @@ void PeckFoe(int16_t side) {
     PlaySoundEffect(SOUND_PECK);
 }
 
+// A peck or stomp of a counted series: a flinch where the box holds until
+// the foe has taken `launchAt` hits, then the launch; the foe reacts either
+// way, so the count goes on even when a peck misses. True on the launch.
+bool CountedBlow(int16_t side, int16_t launchAt) {
+    if (!FoeIdle(side) || FoeHits(side) > launchAt) return false;
+    const bool launch = FoeHits(side) == launchAt;
+    if (launch)
+        Launch(side, 2);
+    else
+        PeckFoe(side);
+    g_combatantPhase[FoeOf(side)] = 1;
+    return launch;
+}
+
 // The flurry of 0x0C and 0x0F: the frame steps while the foe is not reacting.
 void StepFlurry(int16_t side) {
     BattleActor& a = Actor(side);
@@ -313,7 +327,6 @@ int DuckStrike0C(int16_t side) {
 
 int DuckStrike0D(int16_t side) {
     BattleActor& a = Actor(side);
-    const int16_t foe = FoeOf(side);
     switch (a.actionPhase) {
         case 0:
             OpenDuck(side);
@@ -332,16 +345,7 @@ int DuckStrike0D(int16_t side) {
             break;
         case 3:
             StepPeckFrame(side);
-            // The foe reacts even to a peck that missed, so the count goes on.
-            if (FoeIdle(side) && FoeHits(side) < 6) {
-                if (FoeHits(side) < 5) {
-                    PeckFoe(side);
-                } else {
-                    Launch(side, 2);
-                    ++a.actionPhase;
-                }
-                g_combatantPhase[foe] = 1;
-            }
+            if (CountedBlow(side, 5)) ++a.actionPhase;
             break;
         case 4: HopBack(side); return 0;
         case 5: Close(side); return 0;
@@ -353,7 +357,6 @@ int DuckStrike0D(int16_t side) {
 
 int DuckHeadStomp(int16_t side) {
     BattleActor& a = Actor(side);
-    const int16_t foe = FoeOf(side);
     switch (a.actionPhase) {
         case 0:
             OpenDuck(side);
@@ -373,15 +376,7 @@ int DuckHeadStomp(int16_t side) {
             break;
         case 3:
             // A bounce lasts 7 ticks.
-            if (BounceOnHead(side) && FoeIdle(side) && FoeHits(side) < 3) {
-                if (FoeHits(side) < 2) {
-                    PeckFoe(side);
-                } else {
-                    Launch(side, 2);
-                    ++a.actionPhase;
-                }
-                g_combatantPhase[foe] = 1;
-            }
+            if (BounceOnHead(side) && CountedBlow(side, 2)) ++a.actionPhase;
             break;
         case 4: HopBack(side); return 0;
         case 5:

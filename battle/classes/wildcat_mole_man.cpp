@@ -95,6 +95,14 @@ void OpenWildcat(int16_t side, int16_t variant) {
                       .pose = SHADOW_AIRBORNE_LOW});
 }
 
+// The run up to a blow; on arrival the stop frame, airborne-low pose.
+bool RunToBlow(int16_t side, int16_t distance, const RunStyle& style, int16_t frame) {
+    if (!RunTo(side, distance, style)) return false;
+    Actor(side).frame = frame;
+    SetShadowPose(side, SHADOW_AIRBORNE_LOW);
+    return true;
+}
+
 void CloseWildcat(int16_t side) {
     if (CloseAction(side, {.clearBusy = true})) Actor(side).groundY = BATTLE_GROUND_Y;
 }
@@ -106,11 +114,7 @@ int WildcatClaw(int16_t side) {
             OpenWildcat(side, CLAW_SHEET);
             [[fallthrough]];
         case 1:
-            if (RunTo(side, 12, WILDCAT_RUN)) {
-                a.frame = 4;
-                SetShadowPose(side, SHADOW_AIRBORNE_LOW);
-                ++a.actionPhase;
-            }
+            if (RunToBlow(side, 12, WILDCAT_RUN, 4)) ++a.actionPhase;
             break;
         case 2:
             CloseIn(side, 2, 4);
@@ -134,9 +138,7 @@ int WildcatLeap(int16_t side) {
             OpenWildcat(side, LEAP_SHEET);
             [[fallthrough]];
         case 1:
-            if (RunTo(side, 24, WILDCAT_LEAP_RUN)) {
-                a.frame = 4;
-                SetShadowPose(side, SHADOW_AIRBORNE_LOW);
+            if (RunToBlow(side, 24, WILDCAT_LEAP_RUN, 4)) {
                 a.velocityY = -0x30;
                 ++a.actionPhase;
             }
@@ -178,11 +180,9 @@ int WildcatLeapClaw(int16_t side) {
             OpenWildcat(side, LEAP_SHEET);
             [[fallthrough]];
         case 1:
-            if (RunTo(side, 22, WILDCAT_RUN)) {
-                a.frame = 8;
+            if (RunToBlow(side, 22, WILDCAT_RUN, 8)) {
                 a.groundY = BATTLE_GROUND_Y;
                 a.velocityY = -0x18;
-                SetShadowPose(side, SHADOW_AIRBORNE_LOW);
                 a.y = static_cast<int16_t>(a.y - 16);  // a low hop
                 ++a.actionPhase;
             }
