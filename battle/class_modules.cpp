@@ -12,27 +12,27 @@
 
 const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunFugitiveModule,  // 0 도망자
-    RunPlaceholderModule,  // 1 레지스탕스
-    RunPlaceholderModule,  // 2 픽시
-    RunPlaceholderModule,  // 3 페어리
-    RunPlaceholderModule,  // 4 마법사
-    RunPlaceholderModule,  // 5 세이버
+    RunResistanceModule,  // 1 레지스탕스
+    RunPixieModule,  // 2 픽시
+    RunFairyModule,  // 3 페어리
+    RunWizardModule,  // 4 마법사
+    RunSaberModule,  // 5 세이버
     RunPlaceholderModule,  // 6 아이
     RunPlaceholderModule,  // 7 조련사
     RunPlaceholderModule,  // 8 댄서
     RunPlaceholderModule,  // 9 서큐버스
-    RunPlaceholderModule,  // 10 덕
+    RunDuckModule,  // 10 덕
     RunSamuraiModule,  // 11 사무라이
-    RunPlaceholderModule,  // 12 모올맨
+    RunMoleManModule,  // 12 모올맨
     RunPlaceholderModule,  // 13 아쳐
     RunSoldierModule,  // 14 솔져
-    RunPlaceholderModule,  // 15 선인
+    RunHermitModule,  // 15 선인
     RunPlaceholderModule,  // 16 팔라딘
     RunPlaceholderModule,  // 17 가재인간
     RunPlaceholderModule,  // 18 인어
     RunPlaceholderModule,  // 19 그림자인간
     RunNinjaModule,  // 20 닌자
-    RunPlaceholderModule,  // 21 산고양이
+    RunWildcatModule,  // 21 산고양이
     RunPlaceholderModule,  // 22 만드레이크
     RunPlaceholderModule,  // 23 좀비
     RunPlaceholderModule,  // 24 포코포코
@@ -52,7 +52,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 38 괴물개구리
     RunPlaceholderModule,  // 39 암흑사제
     RunPlaceholderModule,  // 40 모시조개
-    RunPlaceholderModule,  // 41 데빌에그 (the pixie's entry)
+    RunPixieModule,  // 41 데빌에그 (the pixie's entry)
     RunPlaceholderModule,  // 42 파괴신
     RunPlaceholderModule,  // 43 매드닥터
     RunPlaceholderModule,  // 44

@@ -156,3 +156,26 @@ int16_t MakeEffectActor(int16_t sheet, int16_t frame, int16_t x, int16_t y, int1
 }
 
 void ReleaseEffectActors(int16_t side) { g_nextActorSlot = g_battleActors[side].firstEffectActor; }
+
+// ---- Projectiles ---------------------------------------------------------------
+
+bool ProjectileWindow(int16_t side, int16_t projectile, int16_t maxHits, const HitBox& box) {
+    const int16_t foe = FoeOf(side);
+    return g_combatantPhase[foe] == 0 && g_battleActors[foe].hitsTaken < maxHits &&
+           TestProjectileHitBox(projectile, box.dx1, box.dy1, box.dx2, box.dy2, side) == 1;
+}
+
+// ---- Running ---------------------------------------------------------------------
+
+bool RunTo(int16_t side, int16_t distance, const RunStyle& style) {
+    BattleActor& a = g_battleActors[side];
+    a.frame = static_cast<int16_t>(a.subPhase % style.frames);
+    MoveToward(side, side, 2);
+    ++a.subPhase;
+    if (a.subPhase % 2 == 0) PlayFootstep(style.waterBackground);
+    ApplyPoseRule(side, style.pose);
+    if (FoeDistance(side) >= distance) return false;
+    a.subPhase = 0;
+    g_battleActors[FoeOf(side)].hitsTaken = 0;
+    return true;
+}

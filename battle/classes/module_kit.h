@@ -141,3 +141,50 @@ void ReleaseEffectActors(int16_t side);
 // ---- Extensions ------------------------------------------------------------
 // Later module files add shared pieces below this line, each group under a
 // heading of its own, so that parallel additions merge cleanly.
+
+// ---- Projectiles ---------------------------------------------------------------
+
+// A projectile's window: the foe idle, fewer than maxHits hits taken in this
+// action, and inside the box around `projectile`.
+bool ProjectileWindow(int16_t side, int16_t projectile, int16_t maxHits, const HitBox& box);
+// Whether x has left the field for an actor moving toward the foe of `side`:
+// past rightEdge for side 0, past leftEdge for side 1.
+inline bool OffField(int16_t side, int16_t x, int16_t rightEdge, int16_t leftEdge) {
+    return side == 0 ? x > rightEdge : x < leftEdge;
+}
+
+// ---- Standing fighters ------------------------------------------------------------
+
+// The entry row most standing classes share: idle 0..0 with shadow pose 1,
+// hit pairs (0,1), (1,2), (1,1), (1,2), still frames 1 and 2, the bouncing
+// knock-out on 2..4, down frames 6 and 5.
+constexpr ClassModuleSpec StandingFighterSpec() {
+    return {
+        .idlePair = {0, 0},
+        .hitPair = {{0, 1}, {1, 2}, {1, 1}, {1, 2}},
+        .stillFrame = {1, 2},
+        .knockOutPair = {2, 4},
+        .downFrame = {6, 5},
+    };
+}
+
+// An action row for an action that takes the side only.
+template <int (*Action)(int16_t)>
+constexpr ModuleActionRow SideAction() {
+    return {.run = WithoutVariant<Action>};
+}
+
+// ---- Running ---------------------------------------------------------------------
+
+// The run of the duck and the wildcat, unlike the walk: frame = subPhase mod
+// `frames`, and a footstep when subPhase is even after the step.
+struct RunStyle {
+    int16_t frames;
+    int16_t waterBackground = WATER_BACKGROUND;
+    int16_t pose = SHADOW_WALKING;  // or POSE_UNCHANGED
+};
+// The frame, two columns toward the foe, subPhase + 1, the footstep in the
+// animated screen (0x33 on the style's water background, else 0x38), the
+// pose; once the distance has fallen below `distance`: subPhase 0, the foe's
+// hitsTaken 0, and true.
+bool RunTo(int16_t side, int16_t distance, const RunStyle& style);

@@ -26,10 +26,10 @@ constexpr int16_t ENEMY_KIND = 5;
 constexpr int16_t LAST_PARTY_CLASS = 16;
 constexpr int16_t GENERIC_CHAR = 13;
 
-int16_t FoeClass(const ModuleCase& c) {
+int16_t FoeClass(const ModuleCase& c, bool partyFoe) {
     if (c.foeClass >= 0) return c.foeClass;
     switch (c.foe) {
-        case Foe::Hover: return 27;
+        case Foe::Hover: return partyFoe ? 2 : 27;
         case Foe::Mechanic2: return 35;
         case Foe::FinalBoss: return 42;
         default: return 0;
@@ -172,9 +172,10 @@ ModuleRun RunModuleCase(const ModuleCase& c) {
     const int16_t strikerKind = c.strikerKind == AUTO_KIND ? (partyStriker ? 0 : ENEMY_KIND) : c.strikerKind;
     const int16_t foeKind = partyStriker ? ENEMY_KIND : 0;
     UnitRecord* striker = MakeUnit(STRIKER_SLOT, partyStriker ? 1 : GENERIC_CHAR, c.classId, strikerKind, c.weapon);
-    UnitRecord* foe = MakeUnit(FOE_SLOT, partyStriker ? GENERIC_CHAR : 3, FoeClass(c), foeKind, 16);
+    UnitRecord* foe = MakeUnit(FOE_SLOT, partyStriker ? GENERIC_CHAR : 3, FoeClass(c, !partyStriker), foeKind, 16);
     striker->stats.agility = c.agility;
     if (c.foe == Foe::OneHp) foe->stats.hp = 1;
+    if (c.prepare) c.prepare(*striker, *foe);
 
     const int16_t side = c.side;
     const int16_t other = static_cast<int16_t>(side ^ 1);
@@ -236,6 +237,7 @@ ModuleRun RunModuleCase(const ModuleCase& c) {
     BeginStrikeExchange(side, c.exchange, &done);
     int ticks = 0;
     while (!done && ticks < c.cap) {
+        if (c.beforeTick) c.beforeTick(ticks + 1);
         const int16_t phase = g_battleActors[side].actionPhase;
         StepStrikeExchange(side, &done);
         ++ticks;

@@ -32,7 +32,7 @@ namespace modtest {
 // Who stands against the striker.
 enum class Foe {
     Ground,     // class 0, liftable
-    Hover,      // class 27, which hovers
+    Hover,      // a hovering class: the pixie (2) for a party foe, 27 for an enemy one
     Mechanic2,  // class 35, not liftable
     FinalBoss,  // class 42, not liftable, placed at y 0xE0
     OneHp,      // class 0 with 1 hit point: the first damaging blow knocks it out
@@ -55,6 +55,12 @@ struct ModuleCase {
     int cap = 600;                    // strike-loop frames, and again for the knock-out wait
     int snapshotTick = 0;             // the shown frame after this strike-loop frame is hashed
     std::string snapshotPng = "";     // and written here when not empty
+    // Runs on the two units once they are made, before the stage is set up
+    // (an ally to heal, a foe already down).
+    std::function<void(UnitRecord& striker, UnitRecord& foe)> prepare = nullptr;
+    // Runs before each strike-loop frame (1-based), to stage what the
+    // standard foe cannot (a blow that misses).
+    std::function<void(int tick)> beforeTick = nullptr;
 };
 
 // The start of one hit reaction of the foe.

@@ -63,6 +63,22 @@ constexpr SheetEffect EFFECTS[] = {
     {28, 1, 15, 16, EffectShape::Ball},   // the cannon's shell
     {28, 1, 17, 20, EffectShape::Burst},  // and its blast
     {70, 0, 0, 26, EffectShape::Bolt},
+    // The fliers' blows and heal light, the fairy's drop and ground wave.
+    {2, 1, 0x11, 0x12, EffectShape::Burst},
+    {2, 1, 0x13, 0x1C, EffectShape::Ball},
+    {3, 1, 0x11, 0x12, EffectShape::Burst},
+    {3, 1, 0x13, 0x1C, EffectShape::Ball},
+    {3, 2, 0, 0x13, EffectShape::Ball},
+    {3, 2, 0x14, 0x14, EffectShape::Burst},
+    {3, 2, 0x15, 0x15, EffectShape::Ball},
+    // The saber's sweep and blade, the hermit's light and bolts.
+    {4, 1, 4, 7, EffectShape::Bolt},
+    {5, 1, 0, 0, EffectShape::Arrow},
+    {15, 1, 0x0D, 0x16, EffectShape::Ball},
+    {15, 1, 0x17, 0x18, EffectShape::Bolt},
+    // The mole-man's dust.
+    {12, 1, 14, 14, EffectShape::Burst},
+    {12, 1, 27, 29, EffectShape::Burst},
 };
 
 }  // namespace
