@@ -35,6 +35,7 @@
 #include "story/episode1_prologues.h"
 #include "story/event_hooks.h"
 #include "tests/screen_fixture.h"
+#include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
 #include "tests/support/strict_messages.h"
 #include "tools/sample_data/sample_data.h"
@@ -127,8 +128,7 @@ protected:
         std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", folder_.c_str());
         std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", folder_.c_str());
         std::snprintf(g_waveDir, sizeof g_waveDir, "%s/wave/", folder_.c_str());
-        for (uint8_t** image : {&g_frontScreen, &g_backScreen, &g_workScreen})
-            *image = static_cast<uint8_t*>(std::calloc(1, SCREEN_IMAGE_SIZE));
+        testsupport::AllocateScreenImages();
         LoadUiImages();
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
@@ -136,28 +136,12 @@ protected:
         testsupport::KeepClicking(*host_);
     }
     void TearDown() override {
-        FreeMapGraphics();
-        FreeUiImages();
-        for (uint8_t** image : {&g_frontScreen, &g_backScreen, &g_workScreen}) {
-            std::free(*image);
-            *image = nullptr;
-        }
-        g_hwndActive = g_hwndMain = 0;
-        g_gameMode = 0;
-        g_stageIndex = -1;
+        testsupport::ReleaseStoryScreens();
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
     }
 
-    // The stage's own map, graphics and units, as the campaign loads them.
-    void LoadStage(int stage) {
-        g_stageIndex = stage;
-        LoadStageMap(stage);
-        LoadMapGraphics(g_stageMapSet[stage]);
-        LoadStageUnits(stage);
-        g_viewX = g_viewY = 0;
-        RedrawMap();
-    }
+    void LoadStage(int stage) { testsupport::LoadStageAsCampaign(stage); }
     // A party member in its party slot, off the grid (the stage reset
     // cleared it); negative slotId when off the map.
     UnitRecord* AddMember(int charId, bool onMap = true, int level = 5) {

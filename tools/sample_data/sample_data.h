@@ -23,6 +23,8 @@ bool WriteMessageScripts(const std::string& dir);  // dat/stage01..52.msg
 bool WriteEpisode1Scripts(const std::string& dir);
 // Appends the finale's blocks to dat/stage40.msg and the epilogue's to stage50.msg.
 bool WriteEndingScripts(const std::string& dir);
+// Appends the episode 3 event blocks to dat/stage30..39.msg.
+bool WriteEpisode3EventScripts(const std::string& dir);
 bool WriteFacePortraits(const std::string& dir);   // bmp/faceNN
 bool WriteBackgroundPicture(const std::string& dir);  // bmp/back1
 bool WriteEmptySaveIndex(const std::string& dir);     // saveqv.idx, no slot used

@@ -28,6 +28,7 @@ bool WriteSampleGame(const std::string& dir) {
         WriteMessageScripts,
         WriteEpisode1Scripts,  // appends to the message scripts: after them
         WriteEndingScripts,    // appends too
+        WriteEpisode3EventScripts,  // appends too
         WriteFacePortraits,
         WriteBackgroundPicture,
         WriteEmptySaveIndex,
