@@ -7,7 +7,6 @@
 #include "campaign/campaign.h"
 #include "campaign/enemy_ai.h"
 #include "campaign/enemy_phase.h"
-#include "campaign/lookups.h"
 #include "campaign/map_draw.h"
 #include "campaign/map_view.h"
 #include "campaign/messages.h"
@@ -519,7 +518,8 @@ int RunEpisode3BeforeBattleEvent(UnitRecord* left, UnitRecord* right) {
             break;
         default: break;
     }
-    if (right->stats.kind == UNIT_KIND_BOSS_ENGAGED) PlayMusic(IsChar(right, TELEPORTER) ? MUSIC_TELEPORTER : MUSIC_BOSS);
+    if (right->stats.kind == UNIT_KIND_BOSS_ENGAGED)
+        PlayMusic(IsChar(right, TELEPORTER) ? MUSIC_TELEPORTER : MUSIC_BOSS);
     return 0;
 }
 

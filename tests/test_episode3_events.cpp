@@ -794,4 +794,18 @@ TEST_F(Episode3EventsTest, Stage37FortressGoesThroughItsPhasesAcrossASave) {
     EXPECT_TRUE(host_->Boxes().empty());
 }
 
+TEST_F(Episode3EventsTest, Stage37WithoutItsLordOnTheMapStillMovesOn) {
+    testsupport::KeepClicking(*host_);
+    LoadStage(37);
+    UnitRecord* lord = FindUnitByCharId(17);
+    ASSERT_NE(lord, nullptr);
+    StepUnit(lord, STEP_REMOVE);
+    g_stageFlags[0] = 1;
+    UnitRecord* hero = AddMember(1, 19, 13);
+    RunEpisode3AfterBattleEvent(hero, DefeatLiveEnemies());
+    EXPECT_EQ(g_stageFlags[0], 2);
+    EXPECT_TRUE(messages_.Ids().empty());
+    EXPECT_EQ(g_stageCleared, 0);
+}
+
 }  // namespace
