@@ -30,7 +30,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 16 팔라딘
     RunPlaceholderModule,  // 17 가재인간
     RunPlaceholderModule,  // 18 인어
-    RunPlaceholderModule,  // 19 그림자인간
+    RunShadowManModule,  // 19 그림자인간
     RunPlaceholderModule,  // 20 닌자
     RunPlaceholderModule,  // 21 산고양이
     RunPlaceholderModule,  // 22 만드레이크
@@ -49,11 +49,11 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 35 메카닉 (the second)
     RunPlaceholderModule,  // 36 창쓰는사람
     RunPlaceholderModule,  // 37 괴력의남자
-    RunPlaceholderModule,  // 38 괴물개구리
+    RunMonsterFrogModule,  // 38 괴물개구리
     RunPlaceholderModule,  // 39 암흑사제
     RunPlaceholderModule,  // 40 모시조개
     RunPlaceholderModule,  // 41 데빌에그 (the pixie's entry)
-    RunPlaceholderModule,  // 42 파괴신
+    RunDestroyerGodModule,  // 42 파괴신
     RunPlaceholderModule,  // 43 매드닥터
     RunPlaceholderModule,  // 44
 };
@@ -97,21 +97,6 @@ bool StepFall(int16_t side, int16_t risingFrame) {
     const bool landed = a.y >= BATTLE_GROUND_Y;
     if (landed) a.y = BATTLE_GROUND_Y;
     return landed;
-}
-
-// Slide-off step 0: falls to the ground line; 1 once it is there.
-bool FallToGround(int16_t side) {
-    BattleActor& a = g_battleActors[side];
-    a.frame = a.loopFirst;
-    g_combatantPhase[side] = 1;
-    if (a.y >= BATTLE_GROUND_Y) return true;
-    a.groundY = BATTLE_GROUND_Y;
-    a.y = static_cast<int16_t>(a.y + a.velocityY);
-    a.velocityY = static_cast<int16_t>(a.velocityY + 12);
-    if (a.y > BATTLE_GROUND_Y) a.y = BATTLE_GROUND_Y;
-    SetAirbornePose(side);
-    a.x = static_cast<int16_t>(a.x + AwayStep(side));
-    return false;
 }
 
 void RunPartySlideOff(int16_t side) {
@@ -203,6 +188,20 @@ void ShowFallMessage(int16_t side) {
         ShowUnitExhaustedMessage(side);
     else
         ShowUnitDefeatedMessage(side);
+}
+
+bool FallToGround(int16_t side) {
+    BattleActor& a = g_battleActors[side];
+    a.frame = a.loopFirst;
+    g_combatantPhase[side] = 1;
+    if (a.y >= BATTLE_GROUND_Y) return true;
+    a.groundY = BATTLE_GROUND_Y;
+    a.y = static_cast<int16_t>(a.y + a.velocityY);
+    a.velocityY = static_cast<int16_t>(a.velocityY + 12);
+    if (a.y > BATTLE_GROUND_Y) a.y = BATTLE_GROUND_Y;
+    SetAirbornePose(side);
+    a.x = static_cast<int16_t>(a.x + AwayStep(side));
+    return false;
 }
 
 void ApplyPoseRule(int16_t side, int16_t rule) {

@@ -88,6 +88,7 @@ std::vector<uint8_t> PictureBytes(const PackedDib* dib) {
 
 struct Observer {
     ModuleRun* run;
+    std::function<void(int, bool)> afterFrame;
     const PackedDib* lastSheet = nullptr;
     int tick = 0;
 
@@ -104,6 +105,7 @@ struct Observer {
         // A reaction's first phase leaves it at 2 in the frame it ran.
         if (g_combatantPhase[foe] == 2)
             run->reactions.push_back({tick, g_battleActors[foe].state, g_battleActors[foe].knockbackSpeed});
+        if (afterFrame) afterFrame(tick, knockOutWait);
         const int16_t slot = g_actionSheetSlot;
         if (slot >= 0 && slot < SHEET_SLOT_COUNT && g_sheetImage[slot] && g_sheetImage[slot] != lastSheet) {
             lastSheet = g_sheetImage[slot];
@@ -226,7 +228,7 @@ ModuleRun RunModuleCase(const ModuleCase& c) {
     const int32_t strikes = g_strikeDamageCalls;
     const size_t audio = testsupport::Headless().Audio().size();
 
-    Observer watch{&run};
+    Observer watch{&run, c.afterFrame};
     int16_t done = 0;
     BeginStrikeExchange(side, c.exchange, &done);
     int ticks = 0;

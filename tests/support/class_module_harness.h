@@ -55,6 +55,9 @@ struct ModuleCase {
     int cap = 600;                    // strike-loop frames, and again for the knock-out wait
     int snapshotTick = 0;             // the shown frame after this strike-loop frame is hashed
     std::string snapshotPng = "";     // and written here when not empty
+    // Called after every frame of the strike loop and of the knock-out wait
+    // (frame counted from 1 over both), to look at what the trace keeps not.
+    std::function<void(int frame, bool knockOutWait)> afterFrame = nullptr;
 };
 
 // The start of one hit reaction of the foe.
