@@ -45,7 +45,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 31 시그마
     RunPlaceholderModule,  // 32 정령
     RunPlaceholderModule,  // 33 철인
-    RunPlaceholderModule,  // 34 메카닉
+    RunMechanicModule,  // 34 메카닉
     RunPlaceholderModule,  // 35 메카닉 (the second)
     RunPlaceholderModule,  // 36 창쓰는사람
     RunPlaceholderModule,  // 37 괴력의남자
@@ -54,7 +54,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 40 모시조개
     RunPlaceholderModule,  // 41 데빌에그 (the pixie's entry)
     RunDestroyerGodModule,  // 42 파괴신
-    RunPlaceholderModule,  // 43 매드닥터
+    RunMadDoctorModule,  // 43 매드닥터
     RunPlaceholderModule,  // 44
 };
 

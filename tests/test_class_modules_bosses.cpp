@@ -49,6 +49,21 @@ TEST_F(BossModulesTest, EveryReachableActionEnds) {
         {{.classId = 19, .code = 0x0C, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 1, "T2", 12},
         {{.classId = 19, .code = 0x0C, .side = 1, .foe = Foe::OneHp}, 1, "T2", 1},
         {{.classId = 19, .code = 0x0C, .side = 1, .exchange = 1}, 1, "T2", 12},
+        {{.classId = 34, .code = 0x0C, .side = 1}, 1, "T2", 12},
+        {{.classId = 34, .code = 0x0D, .side = 1}, 1, "T2", 12},
+        {{.classId = 34, .code = 0x0E, .side = 1}, 2, "T2 T2", 24},
+        {{.classId = 34, .code = 0x0C, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 1, "T2", 12},
+        {{.classId = 34, .code = 0x0D, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 1, "T2", 12},
+        {{.classId = 34, .code = 0x0E, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 2, "T2 T2", 24},
+        {{.classId = 34, .code = 0x0E, .side = 1, .foe = Foe::OneHp}, 1, "T2", 1},
+        {{.classId = 34, .code = 0x0E, .side = 1, .exchange = 1}, 2, "T2 T2", 23},
+        {{.classId = 43, .code = 0x0C, .side = 1}, 1, "T2", 12},
+        {{.classId = 43, .code = 0x0D, .side = 1}, 2, "T1 T1", 24},
+        {{.classId = 43, .code = 0x0E, .side = 1}, 0, "", 0},
+        {{.classId = 43, .code = 0x0C, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 2, "T2 T2", 24},
+        {{.classId = 43, .code = 0x0D, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 2, "T1 T1", 24},
+        {{.classId = 43, .code = 0x0D, .side = 1, .foe = Foe::OneHp}, 1, "T1", 1},
+        {{.classId = 43, .code = 0x0D, .side = 1, .exchange = 1}, 2, "T1 T1", 23},
     };
     for (const TerminationRow& row : rows) modtest::ExpectTermination(row);
 }
