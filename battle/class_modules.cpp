@@ -46,7 +46,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 32 정령
     RunPlaceholderModule,  // 33 철인
     RunMechanicModule,  // 34 메카닉
-    RunPlaceholderModule,  // 35 메카닉 (the second)
+    RunMechanic2Module,  // 35 메카닉 (the second)
     RunPlaceholderModule,  // 36 창쓰는사람
     RunPlaceholderModule,  // 37 괴력의남자
     RunMonsterFrogModule,  // 38 괴물개구리
@@ -55,7 +55,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 41 데빌에그 (the pixie's entry)
     RunDestroyerGodModule,  // 42 파괴신
     RunMadDoctorModule,  // 43 매드닥터
-    RunPlaceholderModule,  // 44
+    RunClass44Module,  // 44
 };
 
 const int16_t g_walkCycle[4] = {0, 1, 2, 1};

@@ -20,6 +20,8 @@ class BossModulesTest : public ClassModuleTest {};
 
 // A party foe that hovers: the mechanic's own hover idle.
 constexpr int16_t HOVER_FOE = 34;
+// Class 44's flurry: a flinch as the clone appears, thirteen more, then the blow.
+constexpr const char* FLURRY = "F F F F F F F F F F F F F F T1";
 
 TEST_F(BossModulesTest, EveryReachableActionEnds) {
     const TerminationRow rows[] = {
@@ -64,6 +66,17 @@ TEST_F(BossModulesTest, EveryReachableActionEnds) {
         {{.classId = 43, .code = 0x0D, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 2, "T1 T1", 24},
         {{.classId = 43, .code = 0x0D, .side = 1, .foe = Foe::OneHp}, 1, "T1", 1},
         {{.classId = 43, .code = 0x0D, .side = 1, .exchange = 1}, 2, "T1 T1", 23},
+        {{.classId = 35, .code = 0x0C, .side = 1}, 1, "T2", 12},
+        {{.classId = 35, .code = 0x0D, .side = 1}, 1, "T2", 12},
+        {{.classId = 35, .code = 0x0C, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 1, "T2", 12},
+        {{.classId = 35, .code = 0x0D, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 1, "T2", 12},
+        {{.classId = 35, .code = 0x0D, .side = 1, .foe = Foe::OneHp}, 1, "T2", 1},
+        {{.classId = 35, .code = 0x0C, .side = 1, .exchange = 1}, 1, "T2", 12},
+        {{.classId = 44, .code = 0x0D, .side = 1}, 1, FLURRY, 12},
+        {{.classId = 44, .code = 0x0C, .side = 1}, 0, "", 0},
+        {{.classId = 44, .code = 0x0D, .side = 1, .foe = Foe::Hover, .foeClass = HOVER_FOE}, 1, FLURRY, 12},
+        {{.classId = 44, .code = 0x0D, .side = 1, .foe = Foe::OneHp}, 1, FLURRY, 1},
+        {{.classId = 44, .code = 0x0D, .side = 1, .exchange = 1}, 1, FLURRY, 12},
     };
     for (const TerminationRow& row : rows) modtest::ExpectTermination(row);
 }
