@@ -57,6 +57,8 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunMadDoctorModule,  // 43 매드닥터
     RunClass44Module,  // 44
 };
+// The gold carrier, a module of the mechanics' family, has no slot here and
+// nothing else calls it; it is left out on purpose.
 
 const int16_t g_walkCycle[4] = {0, 1, 2, 1};
 
