@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/action_choice.h"
 #include "battle/actors.h"
+#include "battle/attack.h"
 #include "battle/battle_flow.h"
 #include "battle/class_modules.h"
 #include "battle/stage_setup.h"
 #include "campaign/map_draw.h"
+#include "platform/frame.h"
 #include "platform/screen.h"
 #include "tests/support/class_module_harness.h"
 #include "tests/support/headless.h"
@@ -330,6 +333,87 @@ TEST_F(BossModulesTest, StruckMachinesAndTheShadowManFlashOnlyOnTheAnimatedScree
         const Flash animated = Flashed({.classId = 0, .code = 0x0C, .side = 0, .animated = true, .foeClass = foeClass});
         EXPECT_TRUE(animated.shown) << foeClass;
         EXPECT_FALSE(animated.left) << foeClass;  // the scene palette is back
+    }
+}
+
+TEST_F(BossModulesTest, AnimatedActionsLoadTheirSheetAndFreeIt) {
+    const struct {
+        int16_t classId, code;
+        int sprite, variant;  // sprite -1: the action loads no sheet
+    } rows[] = {
+        {42, 0x0C, 42, 1}, {42, 0x0D, -1, 0}, {42, 0x0E, 42, 2}, {42, 0x0F, 42, 3}, {38, 0x0C, 38, 1},
+        {38, 0x0D, 38, 1}, {38, 0x0E, 38, 1},  {19, 0x0C, 19, 1}, {34, 0x0C, 34, 1}, {34, 0x0D, 34, 2},
+        {34, 0x0E, 34, 2}, {43, 0x0C, 43, 1},  {43, 0x0D, 43, 1}, {35, 0x0C, 35, 1}, {35, 0x0D, 35, 1},
+        {44, 0x0C, 0, 1},  {44, 0x0D, 0, 2},
+    };
+    for (const auto& row : rows) {
+        const ModuleCase c{.classId = row.classId, .code = row.code, .side = 1, .animated = true};
+        const ModuleRun run = modtest::RunModuleCase(c);
+        const std::string name = modtest::CaseName(c);
+        EXPECT_TRUE(run.Ended()) << name;
+        EXPECT_TRUE(run.actionSheetFreed) << name;
+        if (row.sprite < 0) {
+            EXPECT_TRUE(run.actionSheets.empty()) << name;
+            continue;
+        }
+        ASSERT_EQ(run.actionSheets.size(), 1u) << name;
+        EXPECT_TRUE(modtest::IsSpriteFile(run.actionSheets[0], row.sprite, row.variant)) << name;
+    }
+    // The mechanic's step sound plays on every walking tick, on the animated screen only.
+    EXPECT_EQ(modtest::RunModuleCase({.classId = 34, .code = 0x0C, .side = 1}).WavesOf(0x2C), 0);
+    EXPECT_EQ(modtest::RunModuleCase({.classId = 34, .code = 0x0C, .side = 1, .animated = true}).WavesOf(0x2C), 15);
+}
+
+// The first actor after the sheets, shadows, spark and afterimages: where
+// the persistent parts start.
+constexpr int16_t FIRST_PART = 9;
+
+TEST_F(BossModulesTest, WholeBattlesAgainstAPartyClass0UnitEnd) {
+    for (int16_t cls : {42, 38, 19, 34, 43, 35, 44}) {
+        for (int16_t attacker : {0, 1}) {
+            const std::string name = "class " + std::to_string(cls) + (attacker ? " attacks" : " counters");
+            UnitRecord* hero = Put(0, 5, 5, 1, 0, 0, 16);
+            UnitRecord* enemy = Put(20, 6, 5, 13, cls, 5, 16);
+            ClickEvery(500, 500, 120);  // the experience and level windows, whenever they come
+            g_attackCharged = 0;
+            g_targetStamina = attacker == 0 ? &enemy->stamina : &hero->stamina;
+            g_mapAttacker = hero;
+            g_cachedSpecialAction = 0;
+            const int32_t pair[2] = {1, 1};
+            EXPECT_NO_THROW(RunSimpleBattle(pair, attacker, 0, &hero->stats, &enemy->stats)) << name;
+            EXPECT_EQ(g_exchangePhase, 2) << name;  // both exchanges ran
+            EXPECT_LT(hero->stats.hp, 40) << name;
+            EXPECT_LT(enemy->stats.hp, 40) << name;
+            EXPECT_EQ(g_combatantPhase[0], 0) << name;
+            EXPECT_EQ(g_combatantPhase[1], 0) << name;
+            if (cls == 42 || cls == 35 || cls == 19) {
+                // Made once, before the first exchange, and kept through both.
+                EXPECT_EQ(g_battleActors[1].auxState, 99) << name;
+                EXPECT_EQ(g_battleActors[1].firstEffectActor, FIRST_PART) << name;
+            }
+        }
+    }
+}
+
+TEST_F(BossModulesTest, FramesAsRecorded) {
+    const char* png = std::getenv("BOSS_FRAMES_PNG");
+    g_presentState = PRESENT_NORMAL;  // the paints present the battle
+    const struct {
+        ModuleCase run;
+        uint64_t hash;
+    } rows[] = {
+        // The final boss assembled, part 1 on the action sheet.
+        {{.classId = 42, .code = 0x0C, .side = 1, .animated = true, .snapshotTick = 4}, 15931496425419341059u},
+        // Class 44's flurry, the clone behind the foe. The screen was restored
+        // from the back image as the action began, which takes the header
+        // windows and the HP bars away until the next placing.
+        {{.classId = 44, .code = 0x0D, .side = 1, .animated = true, .snapshotTick = 37}, 6955577002428244351u},
+    };
+    int i = 0;
+    for (auto row : rows) {
+        if (png) row.run.snapshotPng = std::string(png) + std::to_string(i++) + ".png";
+        const ModuleRun run = modtest::RunModuleCase(row.run);
+        EXPECT_EQ(run.snapshotHash, row.hash) << modtest::CaseName(row.run);
     }
 }
 
