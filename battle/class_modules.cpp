@@ -137,31 +137,6 @@ void RunPartySlideOff(int16_t side) {
     }
 }
 
-void RunEnemySlideOff(int16_t side) {
-    BattleActor& a = g_battleActors[side];
-    switch (a.subPhase) {
-        case 0:
-            if (!FallToGround(side)) break;
-            SetShadowPose(side, SHADOW_LYING);
-            if (a.groundY > 4) a.subPhase = 1;
-            ++a.groundY;
-            break;
-        case 1:
-            a.x = static_cast<int16_t>(a.x + 3 * AwayStep(side));
-            if (side == 0 ? a.x < -7 : a.x >= 88) a.subPhase = 2;
-            break;
-        case 2:
-            if (++a.groundY > 8) a.subPhase = 3;
-            break;
-        case 3:
-        case 4:
-            ShowUnitDefeatedMessage(side);
-            ++a.subPhase;
-            break;
-        default: g_combatantPhase[side] = 0; break;
-    }
-}
-
 // A bolt actor of the magic bolt, in front of its caster.
 void PlaceBolt(int16_t index, const BattleActor& caster, int16_t side, int16_t dx, int16_t frame, int16_t first,
                int16_t last) {
@@ -349,7 +324,34 @@ void RunSlideOffKnockOut(int16_t side) {
     if (g_combatant[side]->kind == 0)
         RunPartySlideOff(side);
     else
-        RunEnemySlideOff(side);
+        RunEnemySlideOffKnockOut(side);
+}
+
+void RunEnemySlideOffKnockOut(int16_t side, ModuleHook follow) {
+    BattleActor& a = g_battleActors[side];
+    switch (a.subPhase) {
+        case 0:
+            if (!FallToGround(side)) break;
+            if (follow) follow(side);
+            SetShadowPose(side, SHADOW_LYING);
+            if (a.groundY > 4) a.subPhase = 1;
+            ++a.groundY;
+            break;
+        case 1:
+            a.x = static_cast<int16_t>(a.x + 3 * AwayStep(side));
+            if (follow) follow(side);
+            if (side == 0 ? a.x < -7 : a.x >= 88) a.subPhase = 2;
+            break;
+        case 2:
+            if (++a.groundY > 8) a.subPhase = 3;
+            break;
+        case 3:
+        case 4:
+            ShowUnitDefeatedMessage(side);
+            ++a.subPhase;
+            break;
+        default: g_combatantPhase[side] = 0; break;
+    }
 }
 
 void AnimateHoverIdle(int16_t side) {

@@ -13,9 +13,14 @@
 #include "battle/attack.h"
 #include "battle/battle_flow.h"
 #include "battle/class_modules.h"
+#include "battle/classes/mechanic2_class44.h"
+#include "battle/classes/monster_frog_shadow_man.h"
+#include "battle/damage.h"
 #include "battle/stage_setup.h"
 #include "campaign/map_draw.h"
+#include "campaign/units.h"
 #include "platform/frame.h"
+#include "platform/random.h"
 #include "platform/screen.h"
 #include "tests/support/class_module_harness.h"
 #include "tests/support/headless.h"
@@ -239,7 +244,29 @@ TEST_F(BossModulesTest, MachinesExplode) {
     } rows[] = {{42, 1, true}, {35, 0, false}};
     for (const auto& row : rows) {
         g_skipMapPaletteFade = 0;
-        const ModuleRun run = modtest::RunModuleCase(FelledBy0(row.foeClass));
+        // The set-up may roll the boss's own action: count from the first frame.
+        RandomState before{};
+        ModuleCase c = FelledBy0(row.foeClass);
+        c.afterFrame = [&before](int frame, bool) {
+            if (frame == 1) before = g_randomState;
+        };
+        const ModuleRun run = modtest::RunModuleCase(c);
+        // Each jump draws y, then x: replay the eight draws.
+        const RandomState after = g_randomState;
+        g_randomState = before;
+        for (int jump = 1; jump <= 4; ++jump) {
+            const int16_t y = static_cast<int16_t>(0xF0 + (row.above ? -1 : 1) * 0x20 * (Random() % 4));
+            const int16_t x = static_cast<int16_t>(60 - 6 + Random() % 4);
+            for (const modtest::TickRecord& r : run.trace) {
+                const BattleActor& e = r.actors[g_hitSparkActor];
+                if (r.actors[1].phaseTimer < 3 || e.subPhase != 6 * jump) continue;
+                // The last jump is parked at once: its place is kept in savedX and velocityY.
+                EXPECT_EQ(jump < 4 ? e.y : e.velocityY, y) << row.foeClass << " jump " << jump;
+                EXPECT_EQ(jump < 4 ? e.x : e.savedX, x) << row.foeClass << " jump " << jump;
+                break;
+            }
+        }
+        g_randomState = after;
         ASSERT_TRUE(run.Ended()) << row.foeClass;
         EXPECT_EQ(g_skipMapPaletteFade, row.skipFade) << row.foeClass;
         EXPECT_EQ(run.randomDraws, 8) << row.foeClass;  // four jumps, y then x
@@ -262,6 +289,36 @@ TEST_F(BossModulesTest, MachinesExplode) {
     // The second mechanic shows the blow on its part 2.
     const ModuleRun run = modtest::RunModuleCase(FelledBy0(35));
     EXPECT_EQ(run.trace.back().actors[run.foe.firstEffectActor + 2].frame, 4);
+}
+
+TEST_F(BossModulesTest, OwnReactions) {
+    modtest::RunModuleCase({.classId = 0, .code = 0x0C, .side = 0, .foeClass = 38});
+    BattleActor& foe = g_battleActors[1];
+    const BattleActor& shadow = g_battleActors[foe.shadowActor];
+    // A thrown monster frog that has fallen falls one step more before it
+    // is knocked out.
+    foe.state = STATE_THROWN;
+    foe.y = 0xC0;
+    foe.velocityY = 8;
+    g_combatant[1]->hp = 0;
+    g_combatantPhase[1] = 3;
+    MonsterFrogReactToHit(1);
+    EXPECT_EQ(foe.state, STATE_KNOCKED_OUT);
+    EXPECT_EQ(foe.y, 0xC8);
+    EXPECT_EQ(shadow.state, 8);
+    // A state-1 blow on the second mechanic: part 2 shows it, the body
+    // stays, and the shadow is left on pose 4.
+    modtest::RunModuleCase({.classId = 0, .code = 0x0C, .side = 0, .foeClass = 35});
+    const int16_t x = foe.x, y = foe.y;
+    foe.state = STATE_STRUCK;
+    g_hitDamage = 3;
+    g_combatantPhase[1] = 1;
+    int16_t done = 0;
+    RunMechanic2Module(1, &done);
+    EXPECT_EQ(g_battleActors[foe.firstEffectActor + 2].frame, 4);
+    EXPECT_EQ(foe.x, x);
+    EXPECT_EQ(foe.y, y);
+    EXPECT_EQ(shadow.state, SHADOW_STRUCK);
 }
 
 TEST_F(BossModulesTest, FinalBossPlacedDownExplodes) {

@@ -36,7 +36,13 @@ constexpr int16_t SHOT_LEFT_EDGE = -9;   // side 1: gone once x < -8
 bool MayHit(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0 && FoeActor(side).hitsTaken < 2; }
 
 
-void ReleaseActionEffect(int16_t side) { g_nextActorSlot = g_battleActors[side].partActor; }
+// The effect actor hidden and its slot given back; on to the next phase.
+void EndActionEffect(int16_t side) {
+    BattleActor& a = g_battleActors[side];
+    HideBattleActor(a.partActor);
+    g_nextActorSlot = a.partActor;
+    ++a.actionPhase;
+}
 
 bool Close(int16_t side, bool freeSheet = true) {
     return CloseAction(side, {.idle = DestroyerGodPlaceParts, .freeSheet = freeSheet});
@@ -132,9 +138,7 @@ int DestroyerGodAttack0C(int16_t side) {
                 ++e.frame;
                 if (MayHit(side)) HitFoe(side, 1, true);
             } else {
-                HideBattleActor(a.partActor);
-                ReleaseActionEffect(side);
-                ++a.actionPhase;
+                EndActionEffect(side);
             }
             break;
         case 5:
@@ -216,9 +220,7 @@ int DestroyerGodShoot(int16_t side) {
             shot.y = static_cast<int16_t>(shot.y + 8);
             if (shot.frame < 16) ++shot.frame;
             if (!OnStage(side, shot.x, SHOT_RIGHT_EDGE, SHOT_LEFT_EDGE)) {
-                HideBattleActor(a.partActor);
-                ReleaseActionEffect(side);
-                ++a.actionPhase;
+                EndActionEffect(side);
             } else if (MayHit(side) && TestProjectileHitBox(a.partActor, -4, -160, 4, 160, side) == 1) {
                 HitFoe(side, 2, true);
             }
@@ -294,9 +296,7 @@ int DestroyerGodAttack0F(int16_t side) {
             if (e.frame < 9) {
                 ++e.frame;
             } else {
-                HideBattleActor(a.partActor);
-                ReleaseActionEffect(side);
-                ++a.actionPhase;
+                EndActionEffect(side);
             }
             break;
         case 5:

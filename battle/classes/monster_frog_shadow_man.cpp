@@ -402,32 +402,10 @@ void ShadowManReactToHit(int16_t side) {
 
 // The enemy's slide-off for every kind, with the figure following the body.
 void ShadowManPlayKnockOut(int16_t side) {
-    BattleActor& a = g_battleActors[side];
-    auto follow = [side] { FigureFollows(side, 0); };
-    switch (a.subPhase) {
-        case 0:
-            if (!FallToGround(side)) break;
-            follow();
-            if (HasFigure(side)) g_battleActors[PartOf(side, 0)].frame = 3;
-            SetShadowPose(side, SHADOW_LYING);
-            if (a.groundY > 4)
-                a.subPhase = 1;
-            else
-                ++a.groundY;
-            break;
-        case 1:
-            a.x = static_cast<int16_t>(a.x + 3 * AwayStep(side));
-            follow();
-            if (side == 0 ? a.x < -7 : a.x >= 88) a.subPhase = 2;
-            break;
-        case 2:
-            if (++a.groundY > 8) a.subPhase = 3;
-            break;
-        case 3:
-        case 4:
-            ShowUnitDefeatedMessage(side);
-            ++a.subPhase;
-            break;
-        default: g_combatantPhase[side] = 0; break;
-    }
+    RunEnemySlideOffKnockOut(side, [](int16_t s) {
+        if (!HasFigure(s)) return;
+        BattleActor& figure = g_battleActors[PartOf(s, 0)];
+        figure.x = g_battleActors[s].x;
+        figure.frame = 3;
+    });
 }
