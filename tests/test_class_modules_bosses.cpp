@@ -19,7 +19,6 @@
 #include "battle/stage_setup.h"
 #include "campaign/map_draw.h"
 #include "campaign/units.h"
-#include "platform/frame.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "tests/support/class_module_harness.h"
@@ -454,7 +453,6 @@ TEST_F(BossModulesTest, WholeBattlesAgainstAPartyClass0UnitEnd) {
 
 TEST_F(BossModulesTest, FramesAsRecorded) {
     const char* png = std::getenv("BOSS_FRAMES_PNG");
-    g_presentState = PRESENT_NORMAL;  // the paints present the battle
     const struct {
         ModuleCase run;
         uint64_t hash;

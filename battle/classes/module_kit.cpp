@@ -6,6 +6,7 @@
 #include "battle/sprite_sheets.h"
 #include "battle/stage_setup.h"
 #include "campaign/map_draw.h"
+#include "campaign/units.h"
 #include "platform/blit.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -91,6 +92,11 @@ void FlinchFoe(int16_t side, bool sound) {
     g_battleActors[foe].state = STATE_FLINCH_RESET;
     g_combatantPhase[foe] = 1;
     if (sound) PlaySoundEffect(SOUND_FLINCH);
+}
+
+bool FoeLiftable(int16_t side) {
+    const int16_t cls = g_combatant[FoeOf(side)]->classId;
+    return cls < 0 || cls >= CLASS_MODULE_COUNT || g_classLiftable[cls] != 0;
 }
 
 void PlayFootstep(int16_t waterBackground) {

@@ -155,7 +155,7 @@ int MonsterFrogAttack0D(int16_t side) {
                 foe.state = STATE_FLINCH_RESET;
                 g_combatantPhase[foeSide] = 1;
                 foe.x = ColumnsToward(side, g_battleActors[tip].x, 1);
-                foe.y = g_classLiftable[g_combatant[foeSide]->classId] == 1 ? 0xD0 : 0xE0;
+                foe.y = FoeLiftable(side) ? 0xD0 : 0xE0;
                 ++a.actionPhase;
             }
             break;
