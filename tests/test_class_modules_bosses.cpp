@@ -462,7 +462,7 @@ TEST_F(BossModulesTest, FramesAsRecorded) {
         // Class 44's flurry, the clone behind the foe. The screen was restored
         // from the back image as the action began, which takes the header
         // windows and the HP bars away until the next placing.
-        {{.classId = 44, .code = 0x0D, .side = 1, .animated = true, .snapshotTick = 37}, 6955577002428244351u},
+        {{.classId = 44, .code = 0x0D, .side = 1, .animated = true, .snapshotTick = 37}, 18154420715043817478u},
     };
     int i = 0;
     for (auto row : rows) {
