@@ -4,12 +4,13 @@
 //
 // The boss fights as an enemy on the right, but every offset is taken toward
 // the foe, so the module also works on the left.
+#include "battle/classes/destroyer_god.h"
+
 #include "battle/actors.h"
 #include "battle/attack.h"
 #include "battle/battle_flow.h"
 #include "battle/class_modules.h"
 #include "battle/classes/module_kit.h"
-#include "battle/classes/destroyer_god.h"
 #include "campaign/units.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -31,10 +32,8 @@ constexpr int16_t g_destroyerGodChargeFrames[10] = {0, 0, 0, 0, 1, 2, 3, 3, 4, 5
 constexpr int16_t SHOT_RIGHT_EDGE = 89;  // side 0: gone once x > 88
 constexpr int16_t SHOT_LEFT_EDGE = -9;   // side 1: gone once x < -8
 
-
 // Every blow of the boss: the foe idle and hit fewer than twice.
 bool MayHit(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0 && FoeActor(side).hitsTaken < 2; }
-
 
 // The effect actor hidden and its slot given back; on to the next phase.
 void EndActionEffect(int16_t side) {
@@ -95,7 +94,7 @@ void DestroyerGodPlaceParts(int16_t side) {
     a.y = BATTLE_GROUND_Y;
     a.layer = LAYER_BACK;
     for (int16_t k = 0; k < 3; ++k) PlacePart(side, k, k, BATTLE_GROUND_Y, LAYER_BACK);
-    BattleActor& last = g_battleActors[PartOf(side, 3)];
+    BattleActor& last = g_battleActors[EffectActorOf(side, 3)];
     PlacePart(side, 3, static_cast<int16_t>(4 + last.subPhase % 3), BATTLE_GROUND_Y, LAYER_BACK);
     ++last.subPhase;
 }
@@ -103,7 +102,7 @@ void DestroyerGodPlaceParts(int16_t side) {
 // A burst that erupts behind the foe, twice, with no hit box.
 int DestroyerGodAttack0C(int16_t side) {
     BattleActor& a = g_battleActors[side];
-    BattleActor& part1 = g_battleActors[PartOf(side, 1)];
+    BattleActor& part1 = g_battleActors[EffectActorOf(side, 1)];
     BattleActor& e = g_battleActors[a.partActor];
     switch (a.actionPhase) {
         case 0:
@@ -153,7 +152,7 @@ int DestroyerGodAttack0C(int16_t side) {
 // Part 2 reaches out and strikes twice; the action has no sheet of its own.
 int DestroyerGodReachOut(int16_t side) {
     BattleActor& a = g_battleActors[side];
-    BattleActor& arm = g_battleActors[PartOf(side, 2)];
+    BattleActor& arm = g_battleActors[EffectActorOf(side, 2)];
     BattleActor& foe = FoeActor(side);
     switch (a.actionPhase) {
         case 0:
@@ -191,7 +190,7 @@ int DestroyerGodReachOut(int16_t side) {
 // A charged shot that falls diagonally across the field.
 int DestroyerGodShoot(int16_t side) {
     BattleActor& a = g_battleActors[side];
-    BattleActor& charge = g_battleActors[PartOf(side, 0)];
+    BattleActor& charge = g_battleActors[EffectActorOf(side, 0)];
     BattleActor& shot = g_battleActors[a.partActor];
     switch (a.actionPhase) {
         case 0:

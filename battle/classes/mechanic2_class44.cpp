@@ -33,7 +33,7 @@ constexpr int16_t g_class44ComboFrames[FLURRY_TICKS] = {0,  1,  5,  6,  7,  0,  
                                                         5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
                                                         19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 
-BattleActor& Part(int16_t side, int16_t k) { return g_battleActors[PartOf(side, k)]; }
+BattleActor& Part(int16_t side, int16_t k) { return g_battleActors[EffectActorOf(side, k)]; }
 
 bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
 
@@ -43,8 +43,8 @@ bool CloseMechanic2(int16_t side) {
 
 // Both parts of the ram move together; part 1 leads with this frame.
 void MoveRamParts(int16_t side, int16_t columns) {
-    MoveToward(PartOf(side, 0), side, columns);
-    MoveToward(PartOf(side, 1), side, columns);
+    MoveToward(EffectActorOf(side, 0), side, columns);
+    MoveToward(EffectActorOf(side, 1), side, columns);
     Part(side, 1).frame = 0x1F;
 }
 
@@ -149,7 +149,7 @@ int Mechanic2Ram(int16_t side) {
             if (a.subPhase < 3) {
                 p1.frame = static_cast<int16_t>(0x1A + a.subPhase);
             } else {
-                MoveToward(PartOf(side, 1), side, 2);
+                MoveToward(EffectActorOf(side, 1), side, 2);
                 p1.frame = 0x1F;
             }
             ++a.subPhase;
@@ -164,7 +164,7 @@ int Mechanic2Ram(int16_t side) {
         case 2:
             PanCameraFast(side);
             MoveRamParts(side, 3);
-            if (DistanceToFoe(PartOf(side, 1), side) < 12) {
+            if (DistanceToFoe(EffectActorOf(side, 1), side) < 12) {
                 if (FoeIdle(side) && FoeActor(side).hitsTaken < 1) HitFoe(side, 2, true);
                 p1.frame = 0x1E;
                 ++a.actionPhase;
@@ -173,7 +173,7 @@ int Mechanic2Ram(int16_t side) {
         case 3:
             PanCameraFast(side);
             MoveRamParts(side, -4);
-            if (DistanceToFoe(PartOf(side, 1), side) >= FoeDistance(side)) ++a.actionPhase;
+            if (DistanceToFoe(EffectActorOf(side, 1), side) >= FoeDistance(side)) ++a.actionPhase;
             break;
         case 4: CloseMechanic2(side); break;
         default: return FinishAction(side);
@@ -186,7 +186,7 @@ int Mechanic2LaunchPart(int16_t side) {
     BattleActor& a = g_battleActors[side];
     BattleActor& p0 = Part(side, 0);
     BattleActor& p1 = Part(side, 1);
-    const int16_t shot = PartOf(side, 3);
+    const int16_t shot = EffectActorOf(side, 3);
     BattleActor& p3 = g_battleActors[shot];
     switch (a.actionPhase) {
         case 0: OpenAction(side, {.sprite = MECHANIC2_CLASS, .slotInPartActor = true}); break;
@@ -200,7 +200,7 @@ int Mechanic2LaunchPart(int16_t side) {
                 ++p0.frame;
             } else {
                 p1.frame = 0x20;
-                MoveToward(PartOf(side, 1), side, 3);
+                MoveToward(EffectActorOf(side, 1), side, 3);
                 a.subPhase = 0;
                 ++a.actionPhase;
             }

@@ -33,8 +33,6 @@ constexpr int16_t RUN_BOTTOM = 0x130;    // a running shot sinks to here
 constexpr HitBox MECHANIC_STRIKE_BOX = {0, -0x30, 8, 0x20};
 constexpr HitBox DOCTOR_STRIKE_BOX = {-4, 0, 12, 0xA0};
 
-int16_t Effect(int16_t side, int16_t k) { return static_cast<int16_t>(g_battleActors[side].firstEffectActor + k); }
-
 // The foe idle and hit fewer than maxHits times, inside the box around actor.
 bool ShotWindow(int16_t side, int16_t actor, int16_t maxHits, const HitBox& box) {
     return g_combatantPhase[FoeOf(side)] == 0 && FoeActor(side).hitsTaken < maxHits &&
@@ -59,7 +57,7 @@ void OpenShot(int16_t side, int16_t chargeFrame) {
 // with frames fallFrame - count mod 2; once below the drop line it lands
 // 4 columns on with `landedFrame`. True on that tick.
 bool DropCharge(int16_t side, int16_t lastGrowing, int16_t fallFrame, int16_t landedFrame) {
-    const int16_t index = Effect(side, 0);
+    const int16_t index = EffectActorOf(side, 0);
     BattleActor& c = g_battleActors[index];
     if (c.frame < lastGrowing) {
         ++c.frame;
@@ -170,7 +168,7 @@ int MechanicShoot(int16_t side) {
             if (DropCharge(side, 3, 4, 5)) ++a.actionPhase;
             break;
         case 2: {
-            BattleActor& charge = g_battleActors[Effect(side, 0)];
+            BattleActor& charge = g_battleActors[EffectActorOf(side, 0)];
             a.savedX = charge.x;
             if (charge.frame < 11) {
                 ++charge.frame;
@@ -181,7 +179,7 @@ int MechanicShoot(int16_t side) {
             break;
         }
         case 3: {
-            BattleActor& burst = g_battleActors[Effect(side, 1)];
+            BattleActor& burst = g_battleActors[EffectActorOf(side, 1)];
             if (burst.frame < 17) {
                 ++burst.frame;
                 if (burst.frame > 14) PanCameraSlow(side);
@@ -195,7 +193,7 @@ int MechanicShoot(int16_t side) {
         }
         case 4: {
             PanCameraSlow(side);
-            const int16_t runner = Effect(side, 2);
+            const int16_t runner = EffectActorOf(side, 2);
             BattleActor& r = g_battleActors[runner];
             ++r.subPhase;
             r.frame = static_cast<int16_t>(19 + r.subPhase % 3);
@@ -203,7 +201,7 @@ int MechanicShoot(int16_t side) {
             if (r.y < RUN_BOTTOM) r.y = static_cast<int16_t>(r.y + 8);
             if (ShotWindow(side, runner, 1, {0, -160, 8, 160})) HitFoe(side, 2);
             if (PastFarEdge(side, runner)) {
-                for (int16_t k = 0; k < 3; ++k) HideBattleActor(Effect(side, k));
+                for (int16_t k = 0; k < 3; ++k) HideBattleActor(EffectActorOf(side, k));
                 ReleaseEffectActors(side);
                 ++a.actionPhase;
             }
@@ -230,7 +228,7 @@ int MechanicShootWithTrail(int16_t side) {
             if (DropCharge(side, 24, 25, 26)) ++a.actionPhase;
             break;
         case 2: {
-            BattleActor& charge = g_battleActors[Effect(side, 0)];
+            BattleActor& charge = g_battleActors[EffectActorOf(side, 0)];
             a.savedX = charge.x;
             if (charge.frame < 31) {
                 ++charge.frame;
@@ -245,7 +243,7 @@ int MechanicShootWithTrail(int16_t side) {
         }
         case 3: {
             PanCameraMedium(side);
-            BattleActor& t = g_battleActors[Effect(side, 1)];
+            BattleActor& t = g_battleActors[EffectActorOf(side, 1)];
             if (t.subPhase == 0) {
                 t.y = static_cast<int16_t>(t.y + 48);
                 if (t.y > DROP_BOTTOM) {
@@ -264,14 +262,14 @@ int MechanicShootWithTrail(int16_t side) {
         }
         case 4: {
             PanCameraMedium(side);
-            const int16_t trail = Effect(side, 1);
+            const int16_t trail = EffectActorOf(side, 1);
             BattleActor& t = g_battleActors[trail];
             MoveToward(trail, side, 4);
             if (t.y < RUN_BOTTOM) t.y = static_cast<int16_t>(t.y + 8);
             if (ShotWindow(side, trail, 2, {-4, -160, 8, 160})) HitFoe(side, 2);
             if (PastFarEdge(side, trail)) {
                 g_afterimageScheme = 0;
-                HideBattleActor(Effect(side, 0));
+                HideBattleActor(EffectActorOf(side, 0));
                 HideBattleActor(trail);
                 ReleaseEffectActors(side);
                 ++a.actionPhase;
@@ -394,7 +392,7 @@ int MadDoctorThrowFlasks(int16_t side) {
         case 2:
             for (int16_t i = 0; i < FLASK_COUNT; ++i) MadDoctorStepFlask(side, i);
             if (a.auxState > FLASK_COUNT - 1) {
-                for (int16_t i = 0; i < FLASK_COUNT; ++i) HideBattleActor(Effect(side, i));
+                for (int16_t i = 0; i < FLASK_COUNT; ++i) HideBattleActor(EffectActorOf(side, i));
                 ReleaseEffectActors(side);
                 ++a.actionPhase;
             }
@@ -408,7 +406,7 @@ int MadDoctorThrowFlasks(int16_t side) {
 
 void MadDoctorStepFlask(int16_t side, int16_t i) {
     BattleActor& a = g_battleActors[side];
-    const int16_t index = Effect(side, i);
+    const int16_t index = EffectActorOf(side, i);
     BattleActor& f = g_battleActors[index];
     if (f.auxState >= 2) return;
     GravityStep(index, 8);

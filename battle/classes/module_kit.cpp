@@ -182,7 +182,7 @@ void MakePersistentParts(int16_t side, int16_t count, int16_t frame, int16_t y) 
 
 void PlacePart(int16_t side, int16_t k, int16_t frame, int16_t y, int16_t layer) {
     const BattleActor& a = g_battleActors[side];
-    const int16_t index = PartOf(side, k);
+    const int16_t index = EffectActorOf(side, k);
     BattleActor& p = g_battleActors[index];
     p.x = a.x;
     p.y = y;

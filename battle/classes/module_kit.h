@@ -153,8 +153,9 @@ constexpr int16_t PARTS_MADE = 99;  // auxState once the parts exist
 // Makes `count` part actors once per battle: the body's sheet and drawFlags,
 // visible, with this frame and y and subPhase 0.
 void MakePersistentParts(int16_t side, int16_t count, int16_t frame, int16_t y);
-// Part k of the side's combatant.
-inline int16_t PartOf(int16_t side, int16_t k) {
+// Actor firstEffectActor + k of the side's combatant: part k, or the k-th
+// effect actor of the running action.
+inline int16_t EffectActorOf(int16_t side, int16_t k) {
     return static_cast<int16_t>(g_battleActors[side].firstEffectActor + k);
 }
 // Part k at the body's x on the body's sheet, visible.

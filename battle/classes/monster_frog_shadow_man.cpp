@@ -18,8 +18,6 @@ constexpr int16_t SHADOW_POSE_FROG = 8;  // effect frame 0x12 at the shadow's ow
 constexpr int16_t GRAB_HIDE_TICKS = 36;  // the hidden foe comes out once the count exceeds it
 
 
-int16_t Effect(int16_t side, int16_t k) { return static_cast<int16_t>(g_battleActors[side].firstEffectActor + k); }
-
 
 // One step of a homing projectile: 2 columns toward the foe and 8 pixels
 // toward its height, frame `first` + its count mod 2; true once within 4.
@@ -49,7 +47,7 @@ bool HasFigure(int16_t side) { return g_battleActors[side].auxState == PARTS_MAD
 // The shadow figure keeps to the body while it is struck.
 void FigureFollows(int16_t side, int16_t phase) {
     if (!HasFigure(side)) return;
-    BattleActor& figure = g_battleActors[PartOf(side, 0)];
+    BattleActor& figure = g_battleActors[EffectActorOf(side, 0)];
     figure.x = g_battleActors[side].x;
     if (phase == 1) {
         figure.layer = LAYER_FRONT;
@@ -103,14 +101,14 @@ int MonsterFrogAttack0C(int16_t side) {
             ++a.actionPhase;
             break;
         case 2:
-            if (HomeIn(side, Effect(side, 1), 7)) {
+            if (HomeIn(side, EffectActorOf(side, 1), 7)) {
                 StrikeOnArrival(side);
                 ++a.actionPhase;
             }
             break;
         case 3:
-            HideBattleActor(Effect(side, 0));
-            HideBattleActor(Effect(side, 1));
+            HideBattleActor(EffectActorOf(side, 0));
+            HideBattleActor(EffectActorOf(side, 1));
             ReleaseEffectActors(side);
             ++a.actionPhase;
             break;
@@ -145,8 +143,8 @@ int MonsterFrogAttack0D(int16_t side) {
             break;
         case 2: {
             PanCameraFast(side);
-            BattleActor& reach = g_battleActors[Effect(side, 1)];
-            const int16_t tip = Effect(side, 2);
+            BattleActor& reach = g_battleActors[EffectActorOf(side, 1)];
+            const int16_t tip = EffectActorOf(side, 2);
             if (reach.frame < 0x1C) {
                 ++reach.frame;
                 MoveToward(tip, side, 3);
@@ -162,15 +160,15 @@ int MonsterFrogAttack0D(int16_t side) {
         }
         case 3: {
             PanCameraFast(foeSide);
-            BattleActor& reach = g_battleActors[Effect(side, 1)];
-            const int16_t tip = Effect(side, 2);
+            BattleActor& reach = g_battleActors[EffectActorOf(side, 1)];
+            const int16_t tip = EffectActorOf(side, 2);
             if (reach.frame >= 0x12) {
                 --reach.frame;
                 MoveToward(tip, side, -3);
                 foe.x = ColumnsToward(side, g_battleActors[tip].x, 1);
             } else {
                 a.frame = 0x10;
-                HideBattleActor(Effect(side, 1));
+                HideBattleActor(EffectActorOf(side, 1));
                 MoveToward(tip, side, -5);
                 foe.x = ColumnsToward(side, a.x, 7);
                 a.groundY = BATTLE_GROUND_Y;
@@ -182,8 +180,8 @@ int MonsterFrogAttack0D(int16_t side) {
         case 4:
             PanCameraFast(foeSide);
             a.frame = 2;
-            HideBattleActor(Effect(side, 2));
-            ParkActor(Effect(side, 0));
+            HideBattleActor(EffectActorOf(side, 2));
+            ParkActor(EffectActorOf(side, 0));
             foe.x = 0;
             foe.y = 0;
             ++a.actionPhase;
@@ -193,7 +191,7 @@ int MonsterFrogAttack0D(int16_t side) {
             ++a.subPhase;
             a.frame = static_cast<int16_t>(2 + (a.subPhase / 3) % 2);
             if (a.subPhase > GRAB_HIDE_TICKS) {
-                BattleActor& mouth = g_battleActors[Effect(side, 0)];
+                BattleActor& mouth = g_battleActors[EffectActorOf(side, 0)];
                 a.subPhase = 0;
                 a.frame = 0;
                 mouth.x = a.x;
@@ -207,7 +205,7 @@ int MonsterFrogAttack0D(int16_t side) {
         case 6:
             PanCameraFast(foeSide);
             if (CloseAction(side)) {
-                HideBattleActor(Effect(side, 0));
+                HideBattleActor(EffectActorOf(side, 0));
                 ReleaseEffectActors(side);
             }
             break;
@@ -231,7 +229,7 @@ int MonsterFrogAttack0E(int16_t side) {
             break;
         case 2: {
             ChargeFrame(a);
-            BattleActor& ball = g_battleActors[Effect(side, 0)];
+            BattleActor& ball = g_battleActors[EffectActorOf(side, 0)];
             ball.frame = static_cast<int16_t>(9 + a.subPhase / 6);
             if (a.subPhase > 24) {
                 a.subPhase = 0;
@@ -243,7 +241,7 @@ int MonsterFrogAttack0E(int16_t side) {
         }
         case 3: {
             PanCameraSlow(side);
-            BattleActor& ball = g_battleActors[Effect(side, 0)];
+            BattleActor& ball = g_battleActors[EffectActorOf(side, 0)];
             ball.frame = static_cast<int16_t>(13 + a.subPhase % 2);
             if (a.frame != 6) {
                 ++a.actionPhase;
@@ -256,10 +254,10 @@ int MonsterFrogAttack0E(int16_t side) {
         }
         case 4:
             PanCameraSlow(side);
-            if (HomeIn(side, Effect(side, 0), 13)) {
+            if (HomeIn(side, EffectActorOf(side, 0), 13)) {
                 StrikeOnArrival(side);
-                HideBattleActor(Effect(side, 0));
-                HideBattleActor(Effect(side, 1));
+                HideBattleActor(EffectActorOf(side, 0));
+                HideBattleActor(EffectActorOf(side, 1));
                 ++a.actionPhase;
             }
             break;
@@ -293,7 +291,7 @@ void ShadowManSetIdleFrame(int16_t side) {
 // The figure slides toward the foe and strikes from 18 columns away.
 int ShadowManAttack(int16_t side) {
     BattleActor& a = g_battleActors[side];
-    const int16_t figureIndex = PartOf(side, 0);
+    const int16_t figureIndex = EffectActorOf(side, 0);
     BattleActor& figure = g_battleActors[figureIndex];
     BattleActor& e = g_battleActors[a.partActor];
     auto bodyLoop = [&a] {
@@ -404,7 +402,7 @@ void ShadowManReactToHit(int16_t side) {
 void ShadowManPlayKnockOut(int16_t side) {
     RunEnemySlideOffKnockOut(side, [](int16_t s) {
         if (!HasFigure(s)) return;
-        BattleActor& figure = g_battleActors[PartOf(s, 0)];
+        BattleActor& figure = g_battleActors[EffectActorOf(s, 0)];
         figure.x = g_battleActors[s].x;
         figure.frame = 3;
     });
