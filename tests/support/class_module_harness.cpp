@@ -25,6 +25,7 @@ constexpr int FOE_SLOT = 20;
 constexpr int16_t ENEMY_KIND = 5;
 constexpr int16_t LAST_PARTY_CLASS = 16;
 constexpr int16_t GENERIC_CHAR = 13;
+constexpr int EXPLOSION_DRAWS = 8;
 
 int16_t FoeClass(const ModuleCase& c) {
     if (c.foeClass >= 0) return c.foeClass;
@@ -264,6 +265,9 @@ ModuleRun RunModuleCase(const ModuleCase& c) {
 
     run.strikes = g_strikeDamageCalls - strikes;
     run.randomDraws = DrawsBetween(random, g_randomState);
+    const int16_t foeClass = g_battleActors[other].classModule;
+    if ((foeClass == 35 || foeClass == 42) && g_battleActors[other].state == STATE_KNOCKED_OUT)
+        run.knockOutDraws = EXPLOSION_DRAWS;
     run.waves = WavesSince(audio);
     run.foeHpLost = static_cast<int16_t>(foeHp - foe->stats.hp);
     run.strikerHpLost = static_cast<int16_t>(strikerHp - striker->stats.hp);
@@ -295,13 +299,14 @@ void ExpectTermination(const TerminationRow& row) {
     EXPECT_EQ(run.strikes, row.strikes) << name;
     EXPECT_EQ(run.Knockbacks(), row.knockbacks) << name;
     EXPECT_EQ(run.foeHpLost, row.hpLost) << name;
-    EXPECT_EQ(run.randomDraws, row.drawsPerStrike * run.strikes) << name << ": equal agility";
+    EXPECT_EQ(run.randomDraws - run.knockOutDraws, row.drawsPerStrike * run.strikes) << name << ": equal agility";
 
     ModuleCase quick = row.run;
     quick.agility = 40;
     const ModuleRun advantage = RunModuleCase(quick);
     EXPECT_GE(advantage.ticks, 0) << name << " with the agility advantage";
-    EXPECT_EQ(advantage.randomDraws, (row.drawsPerStrike + 1) * advantage.strikes) << name << ": agility advantage";
+    EXPECT_EQ(advantage.randomDraws - advantage.knockOutDraws, (row.drawsPerStrike + 1) * advantage.strikes)
+        << name << ": agility advantage";
 }
 
 }  // namespace modtest

@@ -89,6 +89,9 @@ struct ModuleRun {
     int16_t busy[2] = {};                       // g_combatantPhase at the end
     int16_t afterimageScheme = 0;
     int randomDraws = 0;
+    // The draws of the foe's knock-out when it explodes (classes 35 and 42:
+    // four jumps, y and x each), which come on top of the blows'.
+    int knockOutDraws = 0;
     std::vector<int> waves;  // effect numbers played, in order
     std::vector<TickRecord> trace;
     // Animated screen: each picture loaded into the action sheet's slot, and
