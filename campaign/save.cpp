@@ -122,9 +122,7 @@ void ShowListBackground() {
     Palette16 colours;
     ExtractPalette16(back, &colours);
     SetScenePalette(&colours, nullptr);
-    // A picture of the game folder that would not fit the image is not drawn.
-    if (8 * BACKGROUND_COLUMN + back->Width() <= SCREEN_WIDTH && back->Height() <= SCREEN_HEIGHT)
-        BlitDib(BACKGROUND_COLUMN, 0, back);
+    BlitDib(BACKGROUND_COLUMN, 0, back);
     std::free(back);
 }
 

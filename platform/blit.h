@@ -2,8 +2,11 @@
 // and icons, saved rectangles and the band transition.
 //
 // Coordinates are top-down pixels of the 640 x 416 images; arguments named
-// xCell are 8-pixel text columns. Nothing clips: callers keep rectangles
-// inside the images and never pass a null picture (checked by assertions).
+// xCell are 8-pixel text columns. Copies from a picture draw only what lies
+// inside both the picture and the image, and a null picture draws nothing:
+// pictures come from the game folder and may have any size. Fills, saved
+// rectangles and recolouring do not clip: callers keep those inside the
+// images (checked by assertions).
 #pragma once
 
 #include <cstddef>
