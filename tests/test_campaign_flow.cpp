@@ -346,4 +346,42 @@ TEST_F(CampaignFlow, StagesInARowAndAnEpisodeBoundary) {
     EXPECT_TRUE(backAtTitle_);
 }
 
+// A stage whose unit file places nobody: no pan, and the view opens on the
+// first party unit.
+TEST_F(CampaignFlow, AStageWithoutStageUnitsOpensOnTheParty) {
+    const char header[8] = {};  // no units
+    std::ofstream(dir_ + "/dat/stage11.unt", std::ios::binary).write(header, sizeof header);
+
+    int viewX = -1, viewY = -1, wantX = -2, wantY = -2;
+    StartANewGameFromTheTitle();
+    Then([this] { return Banner(1); }, 1500, [this] {
+        g_stageIndex = 9;  // stage 11 comes next
+        g_stageCleared = 1;
+        RightClick(MENU_X, MENU_Y);
+    });
+    Then([this] { return MenuOpenAt(MENU_Y); }, [this] { RightClick(320, 380); });
+    Then(QuestionOpen, [this] { RightClick(320, 380); });
+    // The view as the opening's wait begins, before anything can move it.
+    Then([] { return g_stageIndex == 10 && g_turnNumber == 0 && g_tickCounter > 0 && g_tickCounter < 30; }, 0,
+         [&] {
+             viewX = g_viewX;
+             viewY = g_viewY;
+             const UnitRecord* party = FindFirstPartyUnit();
+             ASSERT_NE(party, nullptr);
+             CenterViewOn(party->x, party->y);
+             wantX = g_viewX;
+             wantY = g_viewY;
+             g_viewX = viewX;
+             g_viewY = viewY;
+         });
+    OpenTurnMenuAfterBanner(2);
+    QuitThroughTheSystemMenu();
+
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(driver_.StepsDone(), driver_.StepCount()) << "the run ended before its script";
+    EXPECT_EQ(viewX, wantX);
+    EXPECT_EQ(viewY, wantY);
+    EXPECT_TRUE(viewX > 0 || viewY > 0) << "the party stands away from the top-left corner";
+}
+
 }  // namespace
