@@ -361,9 +361,14 @@ TEST_F(CampaignFlow, AStageWithoutStageUnitsOpensOnTheParty) {
     });
     Then([this] { return MenuOpenAt(MENU_Y); }, [this] { RightClick(320, 380); });
     Then(QuestionOpen, [this] { RightClick(320, 380); });
-    // The view as the opening's wait begins, before anything can move it.
-    Then([] { return g_stageIndex == 10 && g_turnNumber == 0 && g_tickCounter > 0 && g_tickCounter < 30; }, 0,
-         [&] {
+    // The view as the opening's wait begins, once the new stage's slots are
+    // loaded (empty) and before anything can move it.
+    Then(
+        [] {
+            return g_stageIndex == 10 && g_turnNumber == 0 && g_unitTable[PARTY_SLOT_COUNT].slotId == 0 &&
+                   g_tickCounter > 0 && g_tickCounter < 30;
+        },
+        0, [&] {
              viewX = g_viewX;
              viewY = g_viewY;
              const UnitRecord* party = FindFirstPartyUnit();
