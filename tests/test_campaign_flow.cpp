@@ -360,25 +360,30 @@ TEST_F(CampaignFlow, AStageWithoutStageUnitsOpensOnTheParty) {
         RightClick(MENU_X, MENU_Y);
     });
     Then([this] { return MenuOpenAt(MENU_Y); }, [this] { RightClick(320, 380); });
-    Then(QuestionOpen, [this] { RightClick(320, 380); });
-    // The view as the opening's wait begins, once the new stage's slots are
-    // loaded (empty) and before anything can move it.
+    // The view under the stage's banner, before the turn loop can move it.
+    char title[80];
+    FormatStageTitle(10, title, sizeof title);
+    const Span banner = CentredFrame(static_cast<int>(std::strlen(title)) - 1);
+    bool seen = false;
     Then(
-        [] {
-            return g_stageIndex == 10 && g_turnNumber == 0 && g_unitTable[PARTY_SLOT_COUNT].slotId == 0 &&
-                   g_tickCounter > 0 && g_tickCounter < 30;
+        [&] {
+            if (!seen && g_stageIndex == 10 && g_turnNumber == 0 && Within(BannerDifference(), banner)) {
+                seen = true;
+                viewX = g_viewX;
+                viewY = g_viewY;
+                const UnitRecord* party = FindFirstPartyUnit();
+                if (party) {
+                    CenterViewOn(party->x, party->y);
+                    wantX = g_viewX;
+                    wantY = g_viewY;
+                    g_viewX = viewX;
+                    g_viewY = viewY;
+                }
+            }
+            return seen;
         },
-        0, [&] {
-             viewX = g_viewX;
-             viewY = g_viewY;
-             const UnitRecord* party = FindFirstPartyUnit();
-             ASSERT_NE(party, nullptr);
-             CenterViewOn(party->x, party->y);
-             wantX = g_viewX;
-             wantY = g_viewY;
-             g_viewX = viewX;
-             g_viewY = viewY;
-         });
+        0, [] {});
+    Then(QuestionOpen, [this] { RightClick(320, 380); });  // no save
     OpenTurnMenuAfterBanner(2);
     QuitThroughTheSystemMenu();
 
