@@ -64,7 +64,10 @@ constexpr int FADE_SPEED = 1;
 constexpr int ANSWER_YES = 0;
 constexpr int DEFAULT_NO = 1;
 
-void FormatSlotFileName(int slot, char* name, size_t size) { std::snprintf(name, size, "u:save%02d.dat", slot); }
+// Slots are 0..14: always two digits.
+void FormatSlotFileName(int slot, char* name, size_t size) {
+    std::snprintf(name, size, "u:save%02u.dat", static_cast<unsigned>(slot) % 100u);
+}
 
 // The entries the file does not hold stay empty; without the file (no game
 // saved yet) every slot is empty, silently.
