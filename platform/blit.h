@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/files.h"
 
@@ -68,6 +70,12 @@ void DrawIcon32Tinted(int xCell, int y, uint8_t colour, int n);
 
 // Null (after "Memory Error") when no memory is left.
 ScreenRectBlock* SaveScreenRect(int xCell, int y, int wCells, int h);
+// A saved rectangle held across waits: freed when a quit unwinds the flow
+// from one of them; release() hands it to RestoreScreenRect.
+struct FreeScreenRect {
+    void operator()(ScreenRectBlock* block) const { std::free(block); }
+};
+using HeldScreenRect = std::unique_ptr<ScreenRectBlock, FreeScreenRect>;
 // Puts the pixels back and frees the block; a null block does nothing.
 void RestoreScreenRect(ScreenRectBlock* block);
 // Only with x negative: puts the pixels back and keeps the block.
