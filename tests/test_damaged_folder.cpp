@@ -9,7 +9,6 @@
 // exit: never by a sanitizer report, an assertion or the watchdog.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -141,10 +141,6 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t LE32(const Bytes& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -200,10 +196,6 @@ const Damage DAMAGES[] = {
 class DamagedFolder : public testing::TestWithParam<DamagedFile> {
 protected:
     void SetUp() override {
-        const char* build = std::getenv("VELTRANE_BUILD_DIR");
-        ASSERT_NE(build, nullptr) << "run through ctest";
-        program_ = std::string(build) + "/veltrane-headless";
-        ASSERT_TRUE(fs::exists(program_));
         char pattern[] = "/tmp/veltrane-damaged-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -217,29 +209,17 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the program on the folder; "" when it ended as it should, else
-    // what went wrong with the end of its output.
+    // what went wrong.
     std::string Run(bool demo) {
         // What an earlier run saved is gone; the index is the sample's again.
         for (const auto& entry : fs::directory_iterator(dir_ + "/game"))
             if (entry.path().filename().string().rfind("save", 0) == 0) fs::remove(entry.path());
         WriteBytes(dir_ + "/game/saveqv.idx", index_);
         const uint64_t limit = (demo ? DEMO_MS : CAMPAIGN_MS) + 60000;
-        const std::string command = program_ + " --data " + dir_ + "/game --script " + dir_ +
-                                    (demo ? "/demo" : "/campaign") + " --time-limit " + std::to_string(limit) +
-                                    " >" + dir_ + "/out 2>" + dir_ + "/err";
-        const int status = std::system(command.c_str());
-        const std::string out = ReadText(dir_ + "/out"), err = ReadText(dir_ + "/err");
-        const size_t end = out.rfind("\nend ");
-        const std::string ending = end == std::string::npos ? "" : out.substr(end + 1);
-        const bool byScript = ending.find("script quit") != std::string::npos;
-        const bool byProgram = ending.find("exit code") != std::string::npos;
-        const bool clean = err.find("Sanitizer") == std::string::npos && err.find("runtime error") == std::string::npos;
-        if (WIFEXITED(status) && WEXITSTATUS(status) != 3 && (byScript || byProgram) && clean) return "";
-        return "status " + std::to_string(status) + ", ending [" + ending + "]\n" +
-               err.substr(0, std::min<size_t>(err.size(), 3000));
+        return testsupport::WhatWentWrong(
+            testsupport::RunHeadlessProgram(dir_ + "/game", dir_ + (demo ? "/demo" : "/campaign"), limit, dir_));
     }
 
-    std::string program_;
     std::string dir_;
     Bytes index_;
 };

@@ -7,7 +7,6 @@
 // watchdog.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/program_run.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -63,36 +63,25 @@ std::string ReadText(const std::string& path) {
 class Soak : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(Soak, AnHourOfRandomInputEndsByTheScriptOrTheProgram) {
-    const char* build = std::getenv("VELTRANE_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "run through ctest";
-    const std::string program = std::string(build) + "/veltrane-headless";
     char pattern[] = "/tmp/veltrane-soak-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
     ASSERT_TRUE(sample::WriteSampleGame(dir + "/game"));
     std::ofstream(dir + "/script") << RandomScript(GetParam());
-
-    const std::string command = program + " --data " + dir + "/game --script " + dir + "/script --time-limit " +
-                                std::to_string(SOAK_MS + 60000) + " >" + dir + "/out 2>" + dir + "/err";
-    const int status = std::system(command.c_str());
-    const std::string out = ReadText(dir + "/out"), err = ReadText(dir + "/err");
-    const size_t end = out.rfind("\nend ");
-    const std::string ending = end == std::string::npos ? "" : out.substr(end + 1);
+    const testsupport::ProgramRun run =
+        testsupport::RunHeadlessProgram(dir + "/game", dir + "/script", SOAK_MS + 60000, dir);
+    const std::string trace = ReadText(dir + "/out");
     fs::remove_all(dir);
+    EXPECT_EQ(testsupport::WhatWentWrong(run), "");
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 3) << "status " << status;
-    EXPECT_TRUE(ending.find("script quit") != std::string::npos || ending.find("exit code") != std::string::npos)
-        << ending;
-    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err.substr(0, 3000);
-    EXPECT_EQ(err.find("runtime error"), std::string::npos) << err.substr(0, 3000);
     // How far the run got: player turns begun (their banner's sound) and boxes shown.
-    auto count = [&out](const char* what) {
+    auto count = [&trace](const char* what) {
         size_t n = 0;
-        for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+        for (size_t at = trace.find(what); at != std::string::npos; at = trace.find(what, at + 1)) ++n;
         return n;
     };
     std::printf("seed %u: %zu player turns, %zu boxes; %s", GetParam(), count("qv5e14.wav"), count("\nbox "),
-                ending.c_str());
+                run.ending.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, Soak, testing::Values(1u, 2u, 3u, 4u, 5u, 6u));

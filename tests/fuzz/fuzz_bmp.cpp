@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,17 +40,11 @@ constexpr int FACE_BLOCK = 1;
 
 std::string Bmp(const std::string& name) { return fuzzsupport::SampleFolder() + "/bmp/" + name + ".BMP"; }
 
-// The input as the named pictures; the originals come back afterwards.
+// The input as the named pictures of the sample folder, for as long as this lives.
 struct Replaced {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> originals;
+    std::vector<std::unique_ptr<fuzzsupport::StandIn>> files;
     Replaced(std::initializer_list<std::string> names, const uint8_t* data, size_t size) {
-        for (const std::string& name : names) {
-            originals.emplace_back(Bmp(name), fuzzsupport::ReadFile(Bmp(name)));
-            fuzzsupport::WriteFile(Bmp(name), data, size);
-        }
-    }
-    ~Replaced() {
-        for (const auto& [path, bytes] : originals) fuzzsupport::WriteFile(path, bytes.data(), bytes.size());
+        for (const std::string& name : names) files.push_back(std::make_unique<fuzzsupport::StandIn>(Bmp(name), data, size));
     }
 };
 
@@ -117,12 +112,8 @@ UnitRecord Hero() {
 
 // A 40 x 30 map of every tile, the hero and an enemy on it.
 void MakeStage() {
-    std::memset(g_unitTable, 0, sizeof g_unitTable);
-    std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-    std::memset(g_chestTable, 0, sizeof g_chestTable);
-    std::memset(&g_mapBuffer, 0, sizeof g_mapBuffer);
-    WriteLE16(g_mapBuffer.header + 6, 40);
-    WriteLE16(g_mapBuffer.header + 8, 30);
+    testsupport::ResetCampaignState({.chests = true, .mapBuffer = true});
+    testsupport::FillMap(0, 40, 30);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) MapCellAt(x, y) = static_cast<uint8_t>((x + 40 * y) % 256);
     const UnitRecord hero = Hero();

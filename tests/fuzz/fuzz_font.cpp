@@ -18,9 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& game = fuzzsupport::SampleFolder();
     fuzzsupport::StartInput({.clickEveryMs = 0});
-    const std::string path = game + "/k.fnt";
-    const std::vector<uint8_t> original = fuzzsupport::ReadFile(path);
-    fuzzsupport::WriteFile(path, data, size);
+    fuzzsupport::StandIn font(game + "/k.fnt", data, size);
     g_fontLoaded = 0;
 
     std::string single;
@@ -37,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DrawGameText(79, row, "\xB0\xA1" "A", 7);
     }
     EndsWithFinalConsonant(twin.c_str());
-    fuzzsupport::WriteFile(path, original.data(), original.size());
     g_fontLoaded = 0;
     return 0;
 }

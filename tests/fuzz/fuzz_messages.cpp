@@ -12,14 +12,9 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::string& game = fuzzsupport::SampleFolder();
     std::vector<std::vector<uint8_t>> seeds;
-    for (const char* name : {"stage01.msg", "stage02.msg", "stage51.msg", "stage52.msg", "ending.msg"}) {
-        std::vector<uint8_t> seed = {0x30, 0x01};
-        std::vector<uint8_t> script = fuzzsupport::ReadFile(game + "/dat/" + name);
-        // The scripts' own blocks start at "#0"; seeds stay small.
-        if (script.size() > 3000) script.resize(3000);
-        seed.insert(seed.end(), script.begin(), script.end());
-        seeds.push_back(seed);
-    }
+    // The scripts' own blocks start at "#0"; seeds stay small.
+    for (const char* name : {"stage01.msg", "stage02.msg", "stage51.msg", "stage52.msg", "ending.msg"})
+        seeds.push_back(fuzzsupport::SeedOf({0x30, 0x01}, game + "/dat/" + name, 3000));
     fuzzsupport::SeedCorpus(fuzzsupport::CorpusFolder(*argc, *argv), seeds);
     return 0;
 }
@@ -28,9 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const std::string& game = fuzzsupport::SampleFolder();
     fuzzsupport::StartInput();
-    const std::string script = game + "/dat/stage01.msg";
-    const std::vector<uint8_t> original = fuzzsupport::ReadFile(script);
-    fuzzsupport::WriteFile(script, data + 2, size - 2);
+    fuzzsupport::StandIn script(game + "/dat/stage01.msg", data + 2, size - 2);
 
     g_stageIndex = 0;
     UnitRecord unit{};
@@ -43,6 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         ShowMessage(data[0], {text, &unit});
     }
-    fuzzsupport::WriteFile(script, original.data(), original.size());
     return 0;
 }

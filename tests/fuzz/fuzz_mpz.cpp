@@ -13,12 +13,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::string& game = fuzzsupport::SampleFolder();
     std::vector<std::vector<uint8_t>> seeds;
-    for (const char* name : {"BMAP_A.MPZ", "BMAP_K.MPZ"}) {
-        std::vector<uint8_t> seed = {7};
-        std::vector<uint8_t> file = fuzzsupport::ReadFile(game + "/dat/" + name);
-        seed.insert(seed.end(), file.begin(), file.end());
-        seeds.push_back(seed);
-    }
+    for (const char* name : {"BMAP_A.MPZ", "BMAP_K.MPZ"}) seeds.push_back(fuzzsupport::SeedOf({7}, game + "/dat/" + name));
     fuzzsupport::SeedCorpus(fuzzsupport::CorpusFolder(*argc, *argv), seeds);
     return 0;
 }
@@ -27,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string& game = fuzzsupport::SampleFolder();
     fuzzsupport::StartInput({.clickEveryMs = 0});
-    const std::string path = game + "/dat/BMAP_A.MPZ";
-    const std::vector<uint8_t> original = fuzzsupport::ReadFile(path);
-    fuzzsupport::WriteFile(path, data + 1, size - 1);
+    fuzzsupport::StandIn map(game + "/dat/BMAP_A.MPZ", data + 1, size - 1);
     if (!g_battleBgCells) g_battleBgCells = static_cast<uint8_t*>(std::malloc(BATTLE_BG_CELLS_SIZE));
     std::free(g_battleBgTiles);
     g_battleBgTiles = nullptr;
@@ -41,6 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DrawBattleBgRowsByScreenColumn();
     }
     g_battleCameraTarget = 0;
-    fuzzsupport::WriteFile(path, original.data(), original.size());
     return 0;
 }

@@ -23,11 +23,7 @@ namespace {
 constexpr int SAMPLE_STAGES[] = {0, 2, 6, 14, 20, 33, 39};
 
 void ResetCampaign() {
-    std::memset(g_unitTable, 0, sizeof g_unitTable);
-    std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-    std::memset(g_sharedBag, 0, sizeof g_sharedBag);
-    std::memset(g_chestTable, 0, sizeof g_chestTable);
-    std::memset(g_stageFlags, 0, sizeof g_stageFlags);
+    testsupport::ResetCampaignState({.chests = true, .bag = true, .stageFlags = true});
     g_stageCleared = 0;
     g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;
     g_optBattleAnimSpeed = 3;

@@ -32,13 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::StartInput({.clickEveryMs = 400, .rightClicks = true});
     fuzzsupport::WriteFile(game + "/saveqv.idx", data + 1, size - 1);
     // A small game in play that the load accepts.
-    std::memset(g_unitTable, 0, sizeof g_unitTable);
-    std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-    std::memset(g_sharedBag, 0, sizeof g_sharedBag);
-    std::memset(g_chestTable, 0, sizeof g_chestTable);
-    std::memset(&g_mapBuffer, 0, sizeof g_mapBuffer);
-    WriteLE16(g_mapBuffer.header + 6, 20);
-    WriteLE16(g_mapBuffer.header + 8, 20);
+    testsupport::ResetCampaignState({.chests = true, .mapBuffer = true, .bag = true});
+    testsupport::FillMap(0, 20, 20);
     g_mapZoom = 1;
     g_viewX = g_viewY = 0;
     g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;

@@ -9,11 +9,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::string& game = fuzzsupport::SampleFolder();
-    std::vector<uint8_t> seed = {1};
-    std::vector<uint8_t> text = fuzzsupport::ReadFile(game + "/dat/ending.msg");
-    if (text.size() > 600) text.resize(600);
-    seed.insert(seed.end(), text.begin(), text.end());
-    fuzzsupport::SeedCorpus(fuzzsupport::CorpusFolder(*argc, *argv), {seed});
+    fuzzsupport::SeedCorpus(fuzzsupport::CorpusFolder(*argc, *argv),
+                            {fuzzsupport::SeedOf({1}, game + "/dat/ending.msg", 600)});
     return 0;
 }
 
@@ -21,15 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string& game = fuzzsupport::SampleFolder();
     fuzzsupport::StartInput({.clickEveryMs = 200});
-    const std::string path = game + "/dat/ending.msg";
-    const std::vector<uint8_t> original = fuzzsupport::ReadFile(path);
-    fuzzsupport::WriteFile(path, data + 1, size - 1);
+    fuzzsupport::StandIn text(game + "/dat/ending.msg", data + 1, size - 1);
 
     g_gameMode = 3;  // the tick that rolls the credits
     g_happyEnding = data[0] & 1;
     PackedDib* const pictures[3] = {nullptr, nullptr, nullptr};
     RunStaffRollAndEndTitle(pictures);
     g_gameMode = 0;
-    fuzzsupport::WriteFile(path, original.data(), original.size());
     return 0;
 }

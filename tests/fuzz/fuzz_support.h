@@ -2,7 +2,9 @@
 // process into a temporary folder that the game's folder paths then name),
 // and per input a fresh headless host with a shown game window whose clicks,
 // timer and paints go through the program's own procedure, a click every few
-// virtual milliseconds so that every wait ends, and the screen images.
+// virtual milliseconds so that every wait ends, and the screen images. The
+// window and the state resets are the tests' own (only their inline pieces
+// are used: the targets do not link the test framework).
 //
 // A game flow that hangs is a finding: the headless watchdog aborts.
 #pragma once
@@ -31,6 +33,7 @@
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "tests/support/game_window_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace fuzzsupport {
@@ -55,6 +58,30 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
     return bytes;
+}
+
+// The input in place of a file of the sample folder (a path inside it) for
+// as long as this lives; the original comes back afterwards.
+class StandIn {
+public:
+    StandIn(const std::string& path, const uint8_t* data, size_t size) : path_(path), original_(ReadFile(path)) {
+        WriteFile(path_, data, size);
+    }
+    ~StandIn() { WriteFile(path_, original_.data(), original_.size()); }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+private:
+    std::string path_;
+    std::vector<uint8_t> original_;
+};
+
+// A seed: the prefix bytes, then at most `limit` bytes of the file.
+inline std::vector<uint8_t> SeedOf(std::vector<uint8_t> prefix, const std::string& path, size_t limit = SIZE_MAX) {
+    std::vector<uint8_t> file = ReadFile(path);
+    if (file.size() > limit) file.resize(limit);
+    prefix.insert(prefix.end(), file.begin(), file.end());
+    return prefix;
 }
 
 // A fresh folder under $TMPDIR (or /tmp).
@@ -94,19 +121,6 @@ inline void SeedCorpus(const std::string& corpus, const std::vector<std::vector<
     int n = 0;
     for (const std::vector<uint8_t>& seed : seeds)
         WriteFile(corpus + "/seed" + std::to_string(n++), seed.data(), seed.size());
-}
-
-inline host::LRESULT GameWindowProc(HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN:
-        case host::WM_RBUTTONUP:
-        case host::MM_MCINOTIFY:
-        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        default: return 0;
-    }
 }
 
 inline void KeepClicking(host::HeadlessBackend* host, uint64_t every, int x, int y, bool right) {
@@ -160,27 +174,13 @@ inline host::HeadlessBackend& StartInput(const InputOptions& options = {}) {
     g_backScreen = images[1];
     g_workScreen = images[2];
 
-    host::RegisterWindowClass("fuzz-game", GameWindowProc);
-    HWND window = host::CreateWindow("fuzz-game", "", 0, 0, 608, 384);
-    host::ShowWindow(window, true);
-    host::SetForegroundWindow(window);
-    host::SetTimer(window, 1, 16);
-    g_hwndActive = g_hwndMain = window;
-    g_fullScreen = 0;
-    g_blitDx = -16;
-    g_blitDy = 0;
-    g_viewRect = {16, 0, 624, 384};
+    HWND window = testsupport::OpenTestGameWindow("fuzz-game", testsupport::StoryTestProc, 608, 384);
+    testsupport::SetWindowedView(window);
     g_waitMs = 16;
     g_presentState = PRESENT_NORMAL;
     g_fadeBusy = g_fadeSpeed = 0;
     g_gameMode = 1;
-
-    std::memset(g_mouseClicks, 0, sizeof g_mouseClicks);
-    std::memset(g_cursorLock, 0, sizeof g_cursorLock);
-    ClearHotspots();
-    DeleteCursors();
-    g_cursorVisible = 1;
-    SetGameCursor(0);
+    testsupport::ResetMouse({.cursorLock = true});
     g_fontLoaded = 0;
     // Kept from input to input unless a target let them go.
     if (!g_winChips) LoadUiImages();
