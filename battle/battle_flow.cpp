@@ -191,7 +191,7 @@ void KnockOut(BattleActor& s) {
 
 }  // namespace
 
-void RunBattleScene() {
+void BeginBattleScene() {
     g_firstAfterimageActor = g_nextActorSlot;
     BattleActor& unused = g_battleActors[2];
     SetHidden(unused, -1);
@@ -211,6 +211,10 @@ void RunBattleScene() {
     g_nextActorSlot = static_cast<int16_t>(g_nextActorSlot + AFTERIMAGE_COUNT);
     int16_t ignored = 0;
     TickVisibleModules(&ignored);
+}
+
+void RunBattleScene() {
+    BeginBattleScene();
     if (!g_battleAnimated) {
         RestoreBackground();
     } else {
@@ -286,17 +290,15 @@ void PlaceCombatants(int16_t side) {
     g_hitDamage = 0;
 }
 
-void RunStrikeExchange(int16_t striker, int16_t exchange) {
+void BeginStrikeExchange(int16_t striker, int16_t exchange, int16_t* done) {
     const UnitStats* c = g_combatant[striker];
-    const int16_t other = static_cast<int16_t>(striker ^ 1);
     char header[64] = "";
     if (c->classId != 2 && c->classId != 3) {
         std::snprintf(header, sizeof header, "%s%s", GetUnitName(c), HEADER_SUFFIX[exchange != 0]);
         ShowBattleMessage(header);
     }
-    int16_t done = 0;
     for (int i = 0; i < IDLE_FRAMES; ++i) {
-        TickVisibleModules(&done);
+        TickVisibleModules(done);
         RestoreEmptyMessageWindow();
         if (header[0]) DrawGameText(MSG_COLUMN, MSG_ROW, header, MSG_COLOUR);
         ShowBattleFrame();
@@ -309,20 +311,34 @@ void RunStrikeExchange(int16_t striker, int16_t exchange) {
     ClearActorFields(s, 42, 44);
     ClearActorFields(s, 46, 48);
     g_combatantPhase[0] = g_combatantPhase[1] = 0;
-    while (!done) {
-        StepAfterimages();
-        TickModule(striker, &done);
-        if (IsVisibleOnBackPage(other)) TickModule(other, &done);
-        ShowBattleFrame();
-    }
+}
+
+void StepStrikeExchange(int16_t striker, int16_t* done) {
+    const int16_t other = static_cast<int16_t>(striker ^ 1);
+    StepAfterimages();
+    TickModule(striker, done);
+    if (IsVisibleOnBackPage(other)) TickModule(other, done);
+    ShowBattleFrame();
+}
+
+int StepKnockOutWait(int16_t striker, int16_t* done) {
+    const int16_t other = static_cast<int16_t>(striker ^ 1);
+    if (IsVisibleOnBackPage(striker)) TickModule(striker, done);
+    TickModule(other, done);
+    ShowBattleFrame();
+    return g_combatantPhase[other] != 0 ? 1 : 0;
+}
+
+void RunStrikeExchange(int16_t striker, int16_t exchange) {
+    const int16_t other = static_cast<int16_t>(striker ^ 1);
+    int16_t done = 0;
+    BeginStrikeExchange(striker, exchange, &done);
+    while (!done) StepStrikeExchange(striker, &done);
     g_exchangePhase = static_cast<int16_t>(exchange + 1);
     // The knock-out sequence plays out before the exchange returns.
     if (g_battleActors[other].state == STATE_KNOCKED_OUT) {
-        do {
-            if (IsVisibleOnBackPage(striker)) TickModule(striker, &done);
-            TickModule(other, &done);
-            ShowBattleFrame();
-        } while (g_combatantPhase[other] != 0);
+        while (StepKnockOutWait(striker, &done)) {
+        }
     }
     ShowFrameAndWait(1);
 }
@@ -376,9 +392,9 @@ void RunHitReaction(int16_t side) {
                 MoveStruck(side, true);
             } else {
                 MoveStruck(side, true);
+                // The reaction is over; the hit state stays until the next
+                // placing, so that a later blow can start a fresh reaction.
                 g_combatantPhase[side] = 0;
-                // The reaction is over: back to idle unless knocked out.
-                if (s.state != STATE_KNOCKED_OUT) s.state = STATE_IDLE;
             }
             break;
         default: g_combatantPhase[side] = 0; break;

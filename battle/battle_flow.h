@@ -20,11 +20,21 @@ extern int16_t g_firstAfterimageActor;
 extern const int16_t g_afterimageShades[4][3];
 
 void RunBattleScene();
+// The scene's first steps: the afterimage actors, then one tick of each
+// combatant's module.
+void BeginBattleScene();
 void RunBattleSequence(int16_t attacker, int16_t defender);
 // Both combatants back at their starting places before `side` strikes.
 void PlaceCombatants(int16_t side);
 // One exchange: 0 the attack, 1 the counter.
 void RunStrikeExchange(int16_t striker, int16_t exchange);
+// The pieces of an exchange, in the order RunStrikeExchange calls them: the
+// header and six idle frames, then the striker's action code; one frame of
+// the strike loop; after it, one frame of the wait for the other side's
+// knock-out (1 while it goes on).
+void BeginStrikeExchange(int16_t striker, int16_t exchange, int16_t* done);
+void StepStrikeExchange(int16_t striker, int16_t* done);
+int StepKnockOutWait(int16_t striker, int16_t* done);
 // One tick of a combatant in a hit state (1, 2, 5, 6).
 void RunHitReaction(int16_t side);
 

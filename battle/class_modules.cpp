@@ -11,7 +11,7 @@
 #include "platform/sound.h"
 
 const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
-    RunPlaceholderModule,  // 0 도망자
+    RunFugitiveModule,  // 0 도망자
     RunPlaceholderModule,  // 1 레지스탕스
     RunPlaceholderModule,  // 2 픽시
     RunPlaceholderModule,  // 3 페어리
@@ -22,26 +22,26 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 8 댄서
     RunPlaceholderModule,  // 9 서큐버스
     RunPlaceholderModule,  // 10 덕
-    RunPlaceholderModule,  // 11 사무라이
+    RunSamuraiModule,  // 11 사무라이
     RunPlaceholderModule,  // 12 모올맨
     RunPlaceholderModule,  // 13 아쳐
-    RunPlaceholderModule,  // 14 솔져
+    RunSoldierModule,  // 14 솔져
     RunPlaceholderModule,  // 15 선인
     RunPlaceholderModule,  // 16 팔라딘
     RunPlaceholderModule,  // 17 가재인간
     RunPlaceholderModule,  // 18 인어
     RunPlaceholderModule,  // 19 그림자인간
-    RunPlaceholderModule,  // 20 닌자
+    RunNinjaModule,  // 20 닌자
     RunPlaceholderModule,  // 21 산고양이
     RunPlaceholderModule,  // 22 만드레이크
     RunPlaceholderModule,  // 23 좀비
     RunPlaceholderModule,  // 24 포코포코
     RunPlaceholderModule,  // 25 어인
-    RunPlaceholderModule,  // 26 일반병
-    RunPlaceholderModule,  // 27 비행병
-    RunPlaceholderModule,  // 28 대포병
-    RunPlaceholderModule,  // 29 전차병
-    RunPlaceholderModule,  // 30 개구리병
+    RunInfantryModule,  // 26 일반병
+    RunAirTrooperModule,  // 27 비행병
+    RunCannonTrooperModule,  // 28 대포병
+    RunTankTrooperModule,  // 29 전차병
+    RunFrogTrooperModule,  // 30 개구리병
     RunPlaceholderModule,  // 31 시그마
     RunPlaceholderModule,  // 32 정령
     RunPlaceholderModule,  // 33 철인
@@ -85,26 +85,7 @@ constexpr int16_t STAGE_LEFT_EDGE = -2;
 constexpr int16_t MAGIC_BOLT_SPRITE = 70;
 constexpr int SOUND_BOLT = 0;
 
-// Away from the opponent: the left combatant moves left.
-int16_t AwayStep(int16_t side) { return side == 0 ? -1 : 1; }
-
-void SetAirbornePose(int16_t side) {
-    SetShadowPose(side, g_battleActors[side].y < AIRBORNE_LINE ? SHADOW_AIRBORNE_HIGH : SHADOW_AIRBORNE_LOW);
-}
-
-void ShowFallMessage(int16_t side) {
-    if (g_combatant[side]->kind == 0)
-        ShowUnitExhaustedMessage(side);
-    else
-        ShowUnitDefeatedMessage(side);
-}
-
 void ShowActor(BattleActor& a) { a.drawnOnPage[0] = a.drawnOnPage[1] = 0; }
-
-// The frames of the two bouncing knock-outs.
-struct KnockOutFrames {
-    int16_t start, rising, landed, secondBounce, last, lift;
-};
 
 // One fall step: 1 once the combatant is back on the ground line.
 bool StepFall(int16_t side, int16_t risingFrame) {
@@ -116,43 +97,6 @@ bool StepFall(int16_t side, int16_t risingFrame) {
     const bool landed = a.y >= BATTLE_GROUND_Y;
     if (landed) a.y = BATTLE_GROUND_Y;
     return landed;
-}
-
-void RunKnockOutBounces(int16_t side, const KnockOutFrames& f) {
-    BattleActor& a = g_battleActors[side];
-    switch (a.subPhase) {
-        case 0:
-            g_combatantPhase[side] = 1;
-            a.y = static_cast<int16_t>(a.y - f.lift);
-            a.frame = f.start;
-            a.groundY = BATTLE_GROUND_Y;
-            a.velocityY = -12;
-            a.subPhase = 1;
-            break;
-        case 1:
-            if (StepFall(side, f.rising)) {
-                a.frame = f.landed;
-                a.velocityY = -8;
-                a.subPhase = 2;
-            }
-            SetAirbornePose(side);
-            break;
-        case 2:
-            a.frame = f.secondBounce;
-            if (StepFall(side, f.secondBounce)) {
-                a.frame = f.landed;
-                ShowFallMessage(side);
-                a.subPhase = 3;
-            }
-            SetAirbornePose(side);
-            break;
-        case 3:
-            ShowFallMessage(side);
-            a.frame = f.last;
-            a.subPhase = 4;
-            break;
-        default: g_combatantPhase[side] = 0; break;
-    }
 }
 
 // Slide-off step 0: falls to the ground line; 1 once it is there.
@@ -248,6 +192,63 @@ void PlaceBolt(int16_t index, const BattleActor& caster, int16_t side, int16_t d
 
 }  // namespace
 
+int16_t AwayStep(int16_t side) { return side == 0 ? -1 : 1; }
+
+void SetAirbornePose(int16_t side) {
+    SetShadowPose(side, g_battleActors[side].y < AIRBORNE_LINE ? SHADOW_AIRBORNE_HIGH : SHADOW_AIRBORNE_LOW);
+}
+
+void ShowFallMessage(int16_t side) {
+    if (g_combatant[side]->kind == 0)
+        ShowUnitExhaustedMessage(side);
+    else
+        ShowUnitDefeatedMessage(side);
+}
+
+void ApplyPoseRule(int16_t side, int16_t rule) {
+    if (rule == POSE_BY_HEIGHT)
+        SetAirbornePose(side);
+    else if (rule != POSE_UNCHANGED)
+        SetShadowPose(side, rule);
+}
+
+void RunKnockOutBounces(int16_t side, const KnockOutFrames& f) {
+    BattleActor& a = g_battleActors[side];
+    switch (a.subPhase) {
+        case 0:
+            g_combatantPhase[side] = 1;
+            a.y = static_cast<int16_t>(a.y - f.lift);
+            a.frame = f.start;
+            a.groundY = BATTLE_GROUND_Y;
+            a.velocityY = -12;
+            a.subPhase = 1;
+            break;
+        case 1:
+            if (StepFall(side, f.rising)) {
+                a.frame = f.landed;
+                a.velocityY = -8;
+                a.subPhase = 2;
+            }
+            ApplyPoseRule(side, f.pose);
+            break;
+        case 2:
+            a.frame = f.secondBounce;
+            if (StepFall(side, f.secondBounce)) {
+                a.frame = f.landed;
+                if (f.messages) ShowFallMessage(side);
+                a.subPhase = 3;
+            }
+            ApplyPoseRule(side, f.pose);
+            break;
+        case 3:
+            if (f.messages) ShowFallMessage(side);
+            a.frame = f.last;
+            a.subPhase = 4;
+            break;
+        default: g_combatantPhase[side] = 0; break;
+    }
+}
+
 void SetShadowPose(int16_t side, int16_t pose) {
     const int16_t shadow = g_battleActors[side].shadowActor;
     // Only present combatants have a shadow (never actors 0 and 1).
@@ -256,50 +257,57 @@ void SetShadowPose(int16_t side, int16_t pose) {
 
 void FreeActionSheet() {
     const int16_t slot = g_actionSheetSlot;
-    if (slot < 0 || slot >= SHEET_SLOT_COUNT || g_sheetImageLoaded[slot] != 1) return;
-    std::free(g_sheetImage[slot]);
-    g_sheetImage[slot] = nullptr;
-    FreeSpzFile(&g_sheetSpz[slot]);
-    g_sheetImageLoaded[slot] = 0;
-    g_sheetSpzLoaded[slot] = 0;
+    if (slot < 0 || slot >= SHEET_SLOT_COUNT) return;
+    // Each buffer by its own flag: a picture that failed to load leaves its
+    // frame table to be freed all the same.
+    if (g_sheetImageLoaded[slot] == 1) {
+        std::free(g_sheetImage[slot]);
+        g_sheetImage[slot] = nullptr;
+        g_sheetImageLoaded[slot] = 0;
+    }
+    if (g_sheetSpzLoaded[slot] == 1) {
+        FreeSpzFile(&g_sheetSpz[slot]);
+        g_sheetSpzLoaded[slot] = 0;
+    }
 }
 
 void RunModuleEntryTick(int16_t side, int16_t* done, const ClassModuleSpec& spec) {
     BattleActor& a = g_battleActors[side];
     auto setLoop = [&a](const int16_t pair[2]) {
+        if (pair[0] == NO_PAIR) return;
         a.loopFirst = pair[0];
         a.loopLast = pair[1];
     };
-    switch (a.state) {
+    auto react = [&] {
+        if (spec.reaction)
+            spec.reaction(side);
+        else
+            RunHitReaction(side);
+    };
+    const int16_t state = a.state;
+    switch (state) {
         case STATE_IDLE:
-            a.loopFirst = spec.idleFirst;
-            a.loopLast = spec.idleLast;
-            if (spec.idleKind == IDLE_HOVER) {
-                AnimateHoverIdle(side);
-            } else {
-                a.groundY = BATTLE_GROUND_Y;
+            setLoop(spec.idlePair);
+            a.groundY = BATTLE_GROUND_Y;
+            if (spec.idle)
+                spec.idle(side);
+            else
                 AdvanceActorFrame(side);
-                SetShadowPose(side, SHADOW_STANDING);
-            }
             break;
         case STATE_STRUCK:
         case STATE_THROWN:
-            setLoop(spec.hitPair[a.state - STATE_STRUCK]);
-            RunHitReaction(side);
-            SetAirbornePose(side);
+            setLoop(spec.hitPair[state - STATE_STRUCK]);
+            react();
+            if (state == STATE_STRUCK && spec.groundAfterStruck) a.y = BATTLE_GROUND_Y;
             break;
         case STATE_POSE_3:
-        case STATE_POSE_4:
-            a.frame = spec.stillFrame[a.state - STATE_POSE_3];
-            SetAirbornePose(side);
-            break;
+        case STATE_POSE_4: a.frame = spec.stillFrame[state - STATE_POSE_3]; break;
         case STATE_FLINCH_RESET:
         case STATE_FLINCH:
-            if (a.state == STATE_FLINCH_RESET) a.subPhase = 0;
-            setLoop(spec.hitPair[a.state - STATE_FLINCH + 2]);
+            if (state == STATE_FLINCH_RESET) a.subPhase = 0;
+            setLoop(spec.hitPair[state - STATE_FLINCH + 2]);
             a.knockbackSpeed = 0;
-            RunHitReaction(side);
-            SetAirbornePose(side);
+            react();
             break;
         case STATE_KNOCKED_OUT:
             setLoop(spec.knockOutPair);
@@ -307,17 +315,28 @@ void RunModuleEntryTick(int16_t side, int16_t* done, const ClassModuleSpec& spec
             break;
         case STATE_DOWN:
         case STATE_HALF_REVIVED:
-            a.frame = spec.stillFrame[a.state - STATE_DOWN + 2];
-            if (spec.groundWhenDown) a.y = BATTLE_GROUND_Y;
-            SetShadowPose(side, SHADOW_LYING);
+            if (spec.downState) {
+                spec.downState(side, done);
+                break;
+            }
+            a.frame = spec.downFrame[state - STATE_DOWN];
+            if (spec.groundWhenDown[state - STATE_DOWN]) a.y = BATTLE_GROUND_Y;
             break;
-        default:
-            if (a.state >= STATE_FIRST_ACTION && a.state <= STATE_LAST_ACTION && spec.action)
-                *done = static_cast<int16_t>(spec.action(side, a.state));
-            else
+        default: {
+            const bool action = state >= STATE_FIRST_ACTION && state <= STATE_LAST_ACTION;
+            const ModuleActionRow* row = action ? &spec.actions[state - STATE_FIRST_ACTION] : nullptr;
+            if (row && row->run) {
+                setLoop(row->loop);
+                *done = static_cast<int16_t>(row->run(side, row->variant));
+                if (row->after) row->after(side);
+            } else {
                 *done = 1;
+            }
             break;
+        }
     }
+    // The pose the state leaves the shadow in (by state after the handler).
+    if (state >= STATE_IDLE && state <= STATE_HALF_REVIVED) ApplyPoseRule(side, spec.pose[state]);
     UpdateShadowActor(side);
 }
 

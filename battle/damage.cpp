@@ -11,6 +11,7 @@
 int16_t g_hitCritical = 0;
 int16_t g_hitDamage = 0;
 int16_t g_damageTally = 0;
+int32_t g_strikeDamageCalls = 0;
 
 namespace {
 
@@ -48,6 +49,7 @@ int16_t* DrainedStat(UnitStats* d, uint32_t flags) {
 }  // namespace
 
 void ComputeStrikeDamage(int16_t side) {
+    ++g_strikeDamageCalls;
     const UnitStats* a = g_combatant[side];
     const UnitStats* d = g_combatant[side ^ 1];
     const ItemRecord& w = GetItem(a->weapon);
@@ -129,6 +131,8 @@ int16_t ComputeDamage(int16_t phys, int16_t magic, int16_t side) {
             *g_targetStamina = static_cast<int16_t>(*g_targetStamina - STAMINA_PER_COUNTER);
     }
 
+    // A negative product (a stamina below 0) deals nothing rather than healing.
+    if (damage < 0) damage = 0;
     if (d->hp != 0) PlaySoundEffect(damage == 0 ? SOUND_NO_DAMAGE : g_hitCritical == 1 ? SOUND_CRITICAL : SOUND_HIT);
     if (damage > d->hp) damage = d->hp;
     return damage;

@@ -9,6 +9,9 @@
 extern int16_t g_hitCritical;  // the current hit is a charged critical
 extern int16_t g_hitDamage;    // damage of the current hit
 extern int16_t g_damageTally;  // the damage that counts for the experience
+// ComputeStrikeDamage calls so far: the account of an action's damaging
+// blows that the module tests read.
+extern int32_t g_strikeDamageCalls;
 
 // A strike of combatant `side` lands on the other one: sets g_hitDamage and
 // the tally.

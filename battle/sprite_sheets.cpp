@@ -8,6 +8,7 @@
 #include "battle/actors.h"
 #include "battle/stage_setup.h"
 #include "platform/files.h"
+#include "platform/screen.h"
 
 PackedDib* g_sheetImage[SHEET_SLOT_COUNT];
 SpzFile g_sheetSpz[SHEET_SLOT_COUNT];
@@ -36,10 +37,15 @@ int16_t BgCell(int row, int column) {
     return static_cast<int16_t>(p[0] | (p[1] << 8));
 }
 
+// DrawTile16 puts text column c at pixel 8 c + 16.
+int BgCellPixelX(int screenColumn) { return 8 * (2 * screenColumn) + 16; }
+
 // One tile of the visible background; stage columns off the map draw nothing.
 void DrawBgCell(int row, int screenColumn) {
     const int column = g_battleCameraTarget / 2 + screenColumn;
     if (column < 0 || column >= BATTLE_BG_COLUMNS) return;
+    // The last column would start at pixel 640, past the image's right edge.
+    if (BgCellPixelX(screenColumn) >= SCREEN_WIDTH) return;
     DrawTile16(2 * screenColumn, BATTLE_BG_TOP + 16 * row, g_battleBgTiles, BgCell(row, column));
 }
 

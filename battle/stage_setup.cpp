@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "battle/action_choice.h"
 #include "battle/actors.h"
@@ -89,7 +90,7 @@ void DrawHeaderSide(int16_t side, int textColumn, const char* terrainName) {
     DrawGameText(textColumn, HEADER_ROW, GetUnitName(u), HEADER_COLOUR);
     std::snprintf(text, sizeof text, "LV %s", FormatNumber(static_cast<uint32_t>(u->level), 2));
     DrawGameText(textColumn + 14, HEADER_ROW, text, HEADER_COLOUR);
-    DrawGameText(textColumn, TERRAIN_ROW, terrainName, HEADER_COLOUR);
+    if (terrainName) DrawGameText(textColumn, TERRAIN_ROW, terrainName, HEADER_COLOUR);
     const int type = g_terrainClass[side] + 1;
     std::snprintf(text, sizeof text, "%s%s%s", DEFENCE_RATE,
                   FormatNumber(static_cast<uint32_t>(100 - g_terrainDamagePct[type]), 2), PERCENT_SIGN);
@@ -117,6 +118,8 @@ int16_t SelectStageBackground(int mapSet, int16_t chosen) {
 void SetUpBattleStage(int16_t) {
     g_battleMsgSave = nullptr;
     ClearSheetSlots();
+    // No action sheet yet: freeing one before any was loaded frees nothing.
+    g_actionSheetSlot = -1;
     g_battleCameraTarget = g_attackerSlot == 0 ? 0 : 80;
     // Only the once-per-battle random action survives this choice.
     const int16_t savedSlot = g_attackerSlot;
@@ -160,7 +163,12 @@ void FreeBattleResources() {
 
 void AllocBattleBgCells() {
     g_battleBgCells = static_cast<uint8_t*>(AllocBlock(BATTLE_BG_CELLS_SIZE));
-    if (!g_battleBgCells) ShowMemoryError();
+    if (!g_battleBgCells) {
+        ShowMemoryError();
+        return;
+    }
+    // Every cell -1 until a map is read: a missing map draws nothing.
+    std::memset(g_battleBgCells, 0xFF, BATTLE_BG_CELLS_SIZE);
 }
 
 void DrawBattleHeader() {

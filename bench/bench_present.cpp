@@ -2,11 +2,18 @@
 // the SDL texture update, and the SDL back end's whole present. The SDL cases
 // run on SDL's dummy video driver, all in memory and in software, unless
 // SDL_VIDEODRIVER and SDL_RENDER_DRIVER name others.
+//
+// Each case also reports `per_copy`: its time over that of a plain memcpy of
+// the same 32-bit output frame, measured in the same run, so that the figure
+// means the same on a busy machine as on an idle one.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "host/backend.h"
@@ -40,14 +47,47 @@ struct Picture {
     }
 };
 
+using Clock = std::chrono::steady_clock;
+
+// The time of one plain copy of a frame of `pixels` 32-bit pixels: the best
+// of a few rounds, as the cases' own times are.
+double PlainCopySeconds(size_t pixels) {
+    std::vector<uint32_t> from(pixels, 0xFF123456u), to(pixels);
+    double best = 1e9;
+    for (int round = 0; round < 20; ++round) {
+        constexpr int kCopies = 20;
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < kCopies; ++i) {
+            from[i] = static_cast<uint32_t>(i);
+            std::memcpy(to.data(), from.data(), pixels * sizeof(uint32_t));
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+        }
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / kCopies);
+    }
+    return best;
+}
+
+// Runs `body` as the case's loop and reports its time per copy of an output
+// frame of `pixels`.
+template <typename Body>
+void RunPerCopy(benchmark::State& state, size_t pixels, Body body) {
+    const double copy = PlainCopySeconds(pixels);
+    Clock::time_point start = Clock::now();
+    for (auto _ : state) body();
+    const double each = std::chrono::duration<double>(Clock::now() - start).count() /
+                        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["per_copy"] = each / copy;
+}
+
 void BM_ConvertView(benchmark::State& state) {
     Picture picture;
     std::vector<uint32_t> frame(608 * 384);
-    for (auto _ : state) {
+    RunPerCopy(state, frame.size(), [&] {
         host::ConvertImage8(picture.image, kView, 0, 0, frame.data(), 608, 384, 608);
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
-    }
+    });
 }
 BENCHMARK(BM_ConvertView)->Unit(benchmark::kMicrosecond);
 
@@ -55,11 +95,11 @@ BENCHMARK(BM_ConvertView)->Unit(benchmark::kMicrosecond);
 void BM_ConvertFullScreen(benchmark::State& state) {
     Picture picture;
     std::vector<uint32_t> frame(640 * 480);
-    for (auto _ : state) {
+    RunPerCopy(state, frame.size(), [&] {
         host::ConvertImage8(picture.image, kView, 16, 48, frame.data(), 640, 480, 640);
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
-    }
+    });
 }
 BENCHMARK(BM_ConvertFullScreen)->Unit(benchmark::kMicrosecond);
 
@@ -95,14 +135,14 @@ void BM_SdlTextureUpdate(benchmark::State& state) {
     Picture picture;
     SdlSession sdl(state);
     if (!sdl.texture) return;
-    for (auto _ : state) {
+    RunPerCopy(state, 608 * 384, [&] {
         void* pixels;
         int pitch;
         SDL_LockTexture(sdl.texture, nullptr, &pixels, &pitch);
         host::ConvertImage8(picture.image, kView, 0, 0, static_cast<uint32_t*>(pixels), 608, 384, pitch / 4);
         SDL_UnlockTexture(sdl.texture);
         benchmark::ClobberMemory();
-    }
+    });
 }
 BENCHMARK(BM_SdlTextureUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -112,18 +152,20 @@ void BM_SdlUpdateTextureCopy(benchmark::State& state) {
     SdlSession sdl(state);
     if (!sdl.texture) return;
     std::vector<uint32_t> frame(608 * 384);
-    for (auto _ : state) {
+    RunPerCopy(state, frame.size(), [&] {
         host::ConvertImage8(picture.image, kView, 0, 0, frame.data(), 608, 384, 608);
         SDL_UpdateTexture(sdl.texture, nullptr, frame.data(), 608 * 4);
         benchmark::ClobberMemory();
-    }
+    });
 }
 BENCHMARK(BM_SdlUpdateTextureCopy)->Unit(benchmark::kMicrosecond);
 
 // host::Present on the SDL back end with the main window shown: a changed
 // frame each time (range 1: conversion, texture, copy to the window and its
-// presentation) or the same frame again (range 0), which the back end
-// recognises and skips.
+// presentation), the same frame again (range 0), or the same pixels with a
+// colour entry that none of the visible ones uses changing each time (range
+// 2: the blinking colour away from the view); the back end recognises the
+// last two and skips them.
 host::LRESULT QuietProc(host::HWND, uint32_t, host::WPARAM, host::LPARAM) { return 0; }
 
 void BM_SdlBackendPresent(benchmark::State& state) {
@@ -140,15 +182,19 @@ void BM_SdlBackendPresent(benchmark::State& state) {
     host::HWND hwnd = host::CreateWindow("bench", "Veltrane", 0, 0, 614, 408);
     host::ShowWindow(hwnd, true);
     Picture picture;
-    bool changing = state.range(0) != 0;
+    constexpr uint8_t kBlink = 14;
+    for (uint8_t& p : picture.pixels)
+        if (p == kBlink) p = kBlink + 1;
+    const int64_t mode = state.range(0);
     host::Present(hwnd, picture.image, kView, 0, 0, "");  // opens the window
-    for (auto _ : state) {
-        if (changing) ++picture.pixels[100 * kImageWidth + 100];
+    RunPerCopy(state, 608 * 384, [&] {
+        if (mode == 1) ++picture.pixels[100 * kImageWidth + 100];
+        if (mode == 2) ++picture.colours[kBlink * 4];
         host::Present(hwnd, picture.image, kView, 0, 0, "");
-    }
+    });
     host::ResetHostState();
     host::SetBackend(nullptr);
 }
-BENCHMARK(BM_SdlBackendPresent)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlBackendPresent)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "story/episode1_prologues.h"
 #include "story/episode2_events.h"
+#include "story/episode3_effects.h"
 #include "story/episode3_prologues.h"
 #include "story/event_hooks.h"
 
@@ -200,7 +201,11 @@ int FinishCampaign() {
 
 }  // namespace
 
-void InitCampaignDefaults() { g_soundEffectsOn = 1; }
+void InitCampaignDefaults() {
+    g_soundEffectsOn = 1;
+    // The endings change the shake's strength; a new run starts afresh.
+    g_shakeAmplitude = SHAKE_AMPLITUDE_START;
+}
 
 int ReadCampaignSession() {
     InitCampaignDefaults();

@@ -28,6 +28,8 @@ const uint8_t g_faceFacesRight[FACE_COUNT] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
+MessageBlockObserver g_messageBlockObserver = nullptr;
+
 namespace {
 
 constexpr int UPPER = 0;
@@ -353,12 +355,15 @@ void ShowMessage(int id, std::initializer_list<MessageArg> args) {
     FormatScriptName(id, name, sizeof name);
     std::unique_ptr<uint8_t, FreeBlock> file(static_cast<uint8_t*>(LoadDataFile(name)));
     if (!file) {
+        if (g_messageBlockObserver) g_messageBlockObserver(name, id, false);
         ShowMemoryError();
     } else {
         ScriptReader reader{file.get(), static_cast<size_t>(g_lastFileSize), 0};
         MessageState state;
         state.args = args;
-        if (FindBlock(reader, static_cast<uint8_t>(id))) PlayBlock(reader, state);
+        const bool found = FindBlock(reader, static_cast<uint8_t>(id));
+        if (g_messageBlockObserver) g_messageBlockObserver(name, id, found);
+        if (found) PlayBlock(reader, state);
     }
     if (cursorWasVisible) ShowGameCursor();
 }

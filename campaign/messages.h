@@ -28,6 +28,12 @@ constexpr int MESSAGE_LINE_MAX = 99;    // bytes of a script line; longer lines 
 // drawn unmirrored there.
 extern const uint8_t g_faceFacesRight[FACE_COUNT];
 
+// Told of every block ShowMessage is asked for: the script's name, the id
+// and whether the script holds the block. Null by default; a missing block is
+// skipped either way.
+using MessageBlockObserver = void (*)(const char* script, int id, bool found);
+extern MessageBlockObserver g_messageBlockObserver;
+
 // Plays block id % 256 of "stageNN.msg" (NN = stage index + 1 below 256,
 // else 50 + id / 256); argument k is the block's variable argument k.
 // Returns when the block has ended; pumps messages while it waits.

@@ -53,6 +53,12 @@ constexpr uint32_t WM_USER = 0x0400;
 
 constexpr WPARAM VK_RETURN = 0x0D;
 constexpr WPARAM VK_F12 = 0x7B;
+// Only the developer tools read these.
+constexpr WPARAM VK_LEFT = 0x25;
+constexpr WPARAM VK_UP = 0x26;
+constexpr WPARAM VK_RIGHT = 0x27;
+constexpr WPARAM VK_DOWN = 0x28;
+constexpr WPARAM VK_Z = 0x5A;
 
 constexpr WPARAM MCI_NOTIFY_SUCCESSFUL = 1;
 
@@ -161,5 +167,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, uint32_t flags
 // False when another copy holds the named lock.
 bool AcquireSingleInstance(const char* name);
 std::string GetCurrentDirectory();
+// The memory the process holds in RAM (its resident set), in bytes; 0 when
+// the system does not say.
+uint64_t GetResidentBytes();
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +16,18 @@ std::string GetCurrentDirectory() {
     char buffer[4096];
     if (!getcwd(buffer, sizeof buffer)) return ".";
     return buffer;
+}
+
+uint64_t GetResidentBytes() {
+    // /proc/self/statm: total and resident size, in pages.
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    unsigned long long total = 0, resident = 0;
+    int got = std::fscanf(file, "%llu %llu", &total, &resident);
+    std::fclose(file);
+    long page = sysconf(_SC_PAGESIZE);
+    if (got != 2 || page <= 0) return 0;
+    return resident * static_cast<uint64_t>(page);
 }
 
 std::string InstanceLockPath(const char* name) {

@@ -27,7 +27,6 @@ char g_debugLine[128] = "";
 
 namespace {
 
-constexpr int FRAME_WAIT_MS = 16;
 constexpr int CAMPAIGN_WAIT_UNIT_MS = 12;
 // The header and colour entries 0..235 that a fade step copies to the back image.
 constexpr int FADE_COPY_BYTES = SCREEN_HEADER_SIZE + 236 * 4;
@@ -96,9 +95,12 @@ void WaitFrame() {
 
 void ShowFrameAndWait(int n) {
     host::InvalidateRect(g_hwndActive);
+    // A wait nested in a timer tick (a lightning flash) must not cut short
+    // the wait it runs inside: the earlier length comes back afterwards.
+    const int32_t previous = g_waitMs;
     g_waitMs = g_gameMode == 0 ? n : n * CAMPAIGN_WAIT_UNIT_MS;
     WaitFrame();
-    g_waitMs = FRAME_WAIT_MS;
+    g_waitMs = previous;
 }
 
 void PaintScreen(host::HWND hwnd) {

@@ -7,6 +7,7 @@
 #include "campaign/campaign.h"
 #include "campaign/units.h"
 #include "host/files.h"
+#include "platform/devtools.h"
 #include "platform/files.h"
 #include "platform/frame.h"
 #include "platform/menus.h"
@@ -243,6 +244,7 @@ void RunTitleFlow() {
     g_viewRect.bottom = VIEW_BOTTOM_TITLE;
     g_gameMode = 0;
     g_stageIndex = -1;
+    DrawDebugOverlay();
     RunTitleMenu();
     g_viewRect.bottom = VIEW_RECT.bottom;
     SetDisplayOffsets();
@@ -256,6 +258,7 @@ void RunTitleFlow() {
 }
 
 void RunCampaignFlow() {
+    DrawDebugOverlay();
     g_episode = RunCampaign();
     PostNextFlow(g_episode);
 }

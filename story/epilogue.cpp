@@ -7,7 +7,6 @@
 #include "campaign/lookups.h"
 #include "campaign/messages.h"
 #include "campaign/units.h"
-#include "host/host.h"
 #include "platform/blit.h"
 #include "platform/files.h"
 #include "platform/frame.h"
@@ -17,6 +16,7 @@
 #include "platform/text.h"
 #include "story/event_hooks.h"
 #include "story/finale.h"
+#include "story/scene_steps.h"
 
 const int32_t g_epiloguePairs[EPILOGUE_PAIR_COUNT][2] = {{2, 6}, {8, 4}, {5, 7}, {10, 9}, {11, 12}, {3, 1}};
 
@@ -32,16 +32,6 @@ const Palette16 g_badEndPalette = {{{2, 1, 1},  {3, 2, 2},  {4, 3, 2},   {5, 4, 
 const int32_t g_staffRollPictureOrder[4] = {0, 1, 2, 1};
 
 Palette16 g_epilogueColours;
-
-int32_t g_creditsRollOn = 0;
-const char* g_creditsText = nullptr;
-const char* g_creditsTextEnd = nullptr;
-int32_t g_creditsPixel = 0;
-int32_t g_creditsLine = 0;
-int32_t g_creditsStepCount = 0;
-char g_creditsLineBuffer[80];
-int32_t g_paletteCycleOn = 0;
-int32_t g_paletteCycleCounter = 0;
 
 namespace {
 
@@ -67,20 +57,10 @@ constexpr int PICTURE_X_CELL = 20;
 constexpr int PICTURE_Y = 16;
 constexpr int PAGE_X_CELL = 2;
 constexpr int PAGE_Y = 100;
-constexpr int CREDITS_ROW = 19;
-
-void WaitForFadeEnd() {
-    while (g_fadeBusy) ShowFrameAndWait(1);
-}
 
 void FadeInTo(const Palette16* pal, int speed) {
     StartPaletteFade(pal, speed);
-    WaitForFadeEnd();
-}
-
-void TickWait(int n) {
-    g_tickCounter = 0;
-    while (g_tickCounter < n) WaitFrame();
+    WaitUntilNoFade();
 }
 
 void WaitLeftOrRightClick() {
@@ -140,50 +120,6 @@ void ShowSingleEpilogues(int k, const UnitRecord* a, const UnitRecord* b) {
         ShowMessage(0x62 + 2 * k, {g_characterNames[b->stats.charId], LABEL_WOMAN, LABEL_BUTLER, LABEL_PASSER_BY, ""});
         FadeToBlack(4);
     }
-}
-
-// The text ends at a "/" line; a text without one ends where it runs out.
-int LineStartsAt(const char* p) { return p < g_creditsTextEnd; }
-
-void DrawNextCreditsLine() {
-    const char* p = g_creditsText;
-    if (LineStartsAt(p) && *p == 0) ++p;  // an empty line leaves no gap
-    int n = 0;
-    while (LineStartsAt(p) && *p != 0) {
-        if (n < CREDITS_LINE_MAX) g_creditsLineBuffer[n++] = *p;
-        ++p;
-    }
-    g_creditsLineBuffer[n] = 0;
-    if (LineStartsAt(p)) ++p;
-    g_creditsText = p;
-    DrawGameText(g_happyEnding ? 40 : 20, CREDITS_ROW, g_creditsLineBuffer, 15);
-}
-
-void StepCreditsRoll() {
-    g_creditsPixel = (g_creditsPixel + 1) % CREDITS_LINE_PIXELS;
-    if (g_creditsPixel == 0) {
-        NoOpCreditsLineHook(g_creditsLine);
-        ++g_creditsLine;
-        if (!IsCreditsRollAtEnd()) DrawNextCreditsLine();
-        if (g_happyEnding && g_creditsLine == CREDITS_PALETTE_LINE) {
-            PreparePaletteFade(&g_happyEndPalette, 8);
-            g_paletteCycleCounter = 0;
-            g_paletteCycleOn = 1;
-        }
-    }
-    if (!IsCreditsRollAtEnd()) {
-        ScrollCreditsUpOnePixel();
-        host::InvalidateRect(g_hwndActive);
-    }
-}
-
-void StepPaletteCycle() {
-    if (g_paletteCycleCounter % 32 == 0) {
-        const RgbQuad* step = g_fadeSteps[g_paletteCycleCounter / 32];
-        std::memcpy(ScreenColours(g_frontScreen), step, 16 * sizeof(RgbQuad));
-        std::memcpy(ScreenColours(g_backScreen), step, 16 * sizeof(RgbQuad));
-    }
-    if (++g_paletteCycleCounter == 160) g_paletteCycleOn = 0;
 }
 
 }  // namespace
@@ -279,18 +215,3 @@ void RunStaffRollAndEndTitle(PackedDib* const pictures[3]) {
     std::free(text);
     g_creditsText = g_creditsTextEnd = nullptr;
 }
-
-int IsCreditsRollAtEnd() { return !LineStartsAt(g_creditsText) || *g_creditsText == '/'; }
-
-void TickCreditsRoll() {
-    if (g_creditsRollOn && g_creditsStepCount++ > 0) StepCreditsRoll();
-    if (g_paletteCycleOn) StepPaletteCycle();
-}
-
-void ScrollCreditsUpOnePixel() {
-    const int x = g_happyEnding ? 336 : 176;
-    for (int y = 0; y + 1 < SCREEN_HEIGHT; ++y)
-        std::memmove(ScreenPixel(g_frontScreen, x, y), ScreenPixel(g_frontScreen, x, y + 1), CREDITS_STRIP_WIDTH);
-}
-
-void NoOpCreditsLineHook(int32_t) {}

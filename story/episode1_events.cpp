@@ -24,6 +24,7 @@
 #include "platform/sound.h"
 #include "story/episode1_prologues.h"
 #include "story/event_hooks.h"
+#include "story/scene_steps.h"
 
 //                                       char class lv  maxHp hp  exp  att def int mdf agi kind weapon
 const UnitStats g_waveMonsterStats = {13, 25, 4, 28, 28, 16, 14, 14, 4, 10, 10, 17, 69};
@@ -49,54 +50,17 @@ constexpr int FRONT_STOP = 9;
 constexpr int KIND_SLEEPING_MONSTER = 16;
 constexpr int KIND_CHASE_LEADER = 9;
 constexpr int KIND_STAGE10_TALK = 5;
-constexpr int QUAKE_BOTTOM = 416;
 
-void Win() { g_stageCleared = 1; }
-bool At(const UnitRecord* unit, int x, int y) { return unit->x == x && unit->y == y; }
-bool IsChar(const UnitRecord* unit, int charId) { return unit && unit->stats.charId == charId; }
-bool Defeated(const UnitRecord* unit) { return unit->stats.hp == 0; }
 int SlotOf(const UnitRecord* unit) { return static_cast<int>(unit - g_unitTable); }
-
-void CentreOnUnit(const UnitRecord* unit) {
-    if (unit) CenterSceneOn(unit->x, unit->y);
-}
-
-// The first enemy-side record of the character, on the map or not.
-UnitRecord* FindEnemyRecordOf(int charId) {
-    for (int slot = PARTY_SLOT_COUNT; slot < UNIT_SLOT_COUNT; ++slot)
-        if (g_unitTable[slot].stats.charId == charId) return &g_unitTable[slot];
-    return nullptr;
-}
-
-// Moves a unit on the grid to (x, y) and draws it there.
-void MoveUnitTo(UnitRecord* unit, int x, int y) {
-    if (!unit) return;
-    if (unit->slotId > 0 && IsInsideMap(unit->x, unit->y) &&
-        (GridCellAt(unit->x, unit->y) & GRID_SLOT_MASK) == unit->slotId) {
-        GridCellAt(unit->x, unit->y) = 0;
-        DrawMapCellAt(unit->x, unit->y);
-    }
-    unit->x = static_cast<int16_t>(x);
-    unit->y = static_cast<int16_t>(y);
-    StepUnit(unit, STEP_REDRAW);
-}
-
-// The unit goes back to where its move began and may move again.
-void TurnBack(UnitRecord* unit, int oldX, int oldY) {
-    MoveUnitTo(unit, oldX, oldY);
-    CenterViewOn(oldX, oldY);
-    unit->moved = 0;
-    RedrawMap();
-}
 
 // ---- Turn start ----
 
 // Stage 3's opening quake: two bursts of growing shakes.
 void RunStage3Quake() {
-    ClearFrontRows(VIEW_BOTTOM, QUAKE_BOTTOM);
+    ClearFrontRows(VIEW_BOTTOM, SHAKE_VIEW_BOTTOM);
     const int32_t savedDy = g_blitDy;
     g_fullScreenLocked = 1;
-    g_viewRect.bottom = QUAKE_BOTTOM;
+    g_viewRect.bottom = SHAKE_VIEW_BOTTOM;
     for (int i = 0; i < 40; ++i) {
         if (i % 20 == 0) {
             ShowFrameAndWait(30);
@@ -259,7 +223,7 @@ void RunStage8Vision(UnitRecord* unit) {
 int RunStageArrival(UnitRecord* unit, int oldX, int oldY) {
     switch (g_stageIndex) {
         case 0:
-            if (At(unit, 9, 13)) {
+            if (IsAt(unit, 9, 13)) {
                 ShowMessage(IsChar(unit, 8) ? 0x36 : 0x37);
                 TurnBack(unit, oldX, oldY);
                 return 1;
@@ -273,7 +237,7 @@ int RunStageArrival(UnitRecord* unit, int oldX, int oldY) {
                 ShowMessage(0x39);
                 return 1;
             }
-            if (At(unit, STAGE3_GOAL_X, STAGE3_GOAL_Y)) {
+            if (IsAt(unit, STAGE3_GOAL_X, STAGE3_GOAL_Y)) {
                 ShowMessage(0x61);
                 Win();
                 return 1;
@@ -281,35 +245,35 @@ int RunStageArrival(UnitRecord* unit, int oldX, int oldY) {
             break;
         }
         case 5:
-            if (g_stageFlags[0] == 0 && At(unit, 6, 4)) {
+            if (g_stageFlags[0] == 0 && IsAt(unit, 6, 4)) {
                 RunStage5ArrivalScene(unit);
                 return 1;
             }
             break;
         case 6:
-            if (At(unit, 24, 22)) {
+            if (IsAt(unit, 24, 22)) {
                 ShowMessage(0x37);
                 TurnBack(unit, oldX, oldY);
                 return 1;
             }
             break;
         case 8:
-            if (At(unit, 19, 1)) {
+            if (IsAt(unit, 19, 1)) {
                 ShowMessage(0x39);
                 TurnBack(unit, oldX, oldY);
                 return 1;
             }
-            if (At(unit, 3, 13) && !IsChar(unit, 4)) {
+            if (IsAt(unit, 3, 13) && !IsChar(unit, 4)) {
                 ShowMessage(IsChar(unit, 2) ? 0x34 : 0x35, {unit, GetUnitName(&unit->stats)});
                 return 1;
             }
-            if (At(unit, 3, 13)) {
+            if (IsAt(unit, 3, 13)) {
                 RunStage8Vision(unit);
                 return 1;
             }
             break;
         case 9:
-            if (At(unit, 21, 0)) {
+            if (IsAt(unit, 21, 0)) {
                 ShowMessage(0x33);
                 Win();
                 return 1;
@@ -323,7 +287,7 @@ int RunStageArrival(UnitRecord* unit, int oldX, int oldY) {
             }
             break;
         case 13:
-            if (At(unit, 4, 3)) {
+            if (IsAt(unit, 4, 3)) {
                 ShowMessage(0x31);
                 g_blinkColourOn = 0;
                 FadeToPalette(&g_stageTintPalette, 4);

@@ -1,4 +1,4 @@
-// The stage prologues of episode 1 and the scene steps of the episode.
+// The stage prologues of episode 1.
 #include "story/episode1_prologues.h"
 
 #include <cstdlib>
@@ -26,6 +26,7 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "story/scene_steps.h"
 
 // The opening text of the game, one line per text row.
 const char* const g_introTextLines[INTRO_TEXT_LINE_COUNT] = {
@@ -41,104 +42,11 @@ const char* const g_introTextLines[INTRO_TEXT_LINE_COUNT] = {
     "\xC0\xCC\xBE\xDF\xB1\xE2\xB4\xC2 \xBF\xA9\xB1\xE2\xBC\xAD\xBA\xCE\xC5\xCD \xBD\xC3\xC0\xDB\xB5\xC8\xB4\xD9.",  // 이야기는 여기서부터 시작된다.
 };
 
-// ---- Scene steps ----
-
-UnitRecord* PlaceSceneActor(int classId, int x, int y) {
-    static UnitStats actor;
-    actor = {};
-    actor.classId = static_cast<int16_t>(classId);
-    actor.maxHp = actor.hp = 1;
-    actor.kind = UNIT_KIND_INERT;
-    return PlaceUnitRecord(x, y, &actor);
-}
-
-namespace {
-
-// Loads a walk sheet for one step, keeping any sheet a caller holds.
-struct SheetScope {
-    PackedDib* previous;
-    explicit SheetScope(int sheet) : previous(g_walkSheet) { g_walkSheet = LoadWalkSprites(sheet); }
-    ~SheetScope() {
-        std::free(g_walkSheet);
-        g_walkSheet = previous;
-    }
-    SheetScope(const SheetScope&) = delete;
-    SheetScope& operator=(const SheetScope&) = delete;
-};
-
-}  // namespace
-
-void WalkSceneUnit(UnitRecord* unit, int dir, int n, int sheet) {
-    if (!unit) return;
-    SheetScope scope(sheet < 0 ? unit->stats.classId : sheet);
-    for (int i = 0; i < n; ++i) StepUnit(unit, dir);
-}
-
-void ShowClassFrame(int classId, int frame, int sheet) {
-    SheetScope scope(sheet);
-    SetClassPoseFrame(classId, frame);
-}
-
-void AnimateSceneUnit(UnitRecord* unit, int classId, int sheet, const int* frames, int count, int wait) {
-    if (!unit) return;
-    SheetScope scope(sheet);
-    for (int i = 0; i < count; ++i) {
-        SetClassPoseFrame(classId, frames[i]);
-        StepUnit(unit, STEP_REDRAW);
-        ShowFrameAndWait(wait);
-    }
-}
-
-void RedrawSceneUnit(UnitRecord* unit) {
-    if (unit) StepUnit(unit, STEP_REDRAW);
-}
-
-void TickWait(int n) {
-    g_tickCounter = 0;
-    while (g_tickCounter < n) WaitFrame();
-}
-
-void SetSceneView(int x, int y) {
-    g_viewX = x;
-    g_viewY = y;
-    RedrawMap();
-}
-
-void CenterSceneOn(int x, int y) {
-    CenterViewOn(x, y);
-    RedrawMap();
-}
-
-SceneSettings EnterSceneFrame() {
-    SceneSettings saved{g_optSideMarkers, g_optMoveScreen, g_mapZoom};
-    g_optSideMarkers = 0;
-    g_optMoveScreen = 1;
-    g_mapZoom = -1;
-    SetMapZoom(1);
-    return saved;
-}
-
-void LeaveSceneFrame(const SceneSettings& saved) {
-    g_optSideMarkers = saved.sideMarkers;
-    g_optMoveScreen = saved.moveScreen;
-    // Before any zoom was chosen there is no zoom to go back to; the
-    // campaign chooses one itself.
-    if (saved.zoom >= 1) {
-        SetMapZoom(saved.zoom);
-    } else {
-        g_mapZoom = saved.zoom;
-    }
-}
-
 void AnimateRaisedStaff(UnitRecord* unit) {
     constexpr int RAISE[4] = {0, 1, 2, 3};
     constexpr int HOLD[10] = {4, 5, 4, 5, 4, 5, 4, 5, 4, 5};
     AnimateSceneUnit(unit, 4, 66, RAISE, 4, 4);
     AnimateSceneUnit(unit, 4, 66, HOLD, 10, 6);
-}
-
-void ClearFrontRows(int y0, int y1) {
-    for (int y = y0; y < y1; ++y) std::memset(ScreenPixel(g_frontScreen, 0, y), 0, SCREEN_WIDTH);
 }
 
 namespace {
@@ -176,87 +84,11 @@ constexpr PartyPlacementEntry P13[] = {{1, 20, 22}, {8, 21, 22}, {2, 21, 23}, {6
 constexpr PartyPlacementEntry P14[] = {{1, 13, 11}, {8, 15, 12}, {2, 14, 12}, {6, 15, 10},
                                        {4, 16, 10}, {5, 16, 11}, {3, 14, 10}, {-1, 0, 0}};
 
-const char* const SOLDIER = "\xBA\xB4\xBB\xE7";              // 병사
-const char* const SOLDIER_A = "\xBA\xB4\xBB\xE7\xA3\xC1";    // 병사Ａ
-const char* const SOLDIER_B = "\xBA\xB4\xBB\xE7\xA3\xC2";    // 병사Ｂ
-const char* const SOLDIER_C = "\xBA\xB4\xBB\xE7\xA3\xC3";    // 병사Ｃ
-
 constexpr int SOUND_QUAKE = 7;
 constexpr int SOUND_GATE = 0x20;
 constexpr int SOUND_BLOW = 2;
-constexpr int QUAKE_BOTTOM = 416;
 // The glow of character 5 names no wait; this one lets each frame be seen.
 constexpr int STAGE14_GLOW_WAIT = 6;
-
-// ---- Small steps ----
-
-void Wait(int n) { ShowFrameAndWait(n); }
-void FadeOut(int speed) { FadeToBlack(speed); }
-// The map is drawn afresh first, so actors placed since the view was set
-// show when the picture comes up.
-void FadeIn(int speed) {
-    RedrawMap();
-    FadeToPalette(&g_scenePalette, speed);
-}
-void ClearGrid() { std::memset(g_unitGrid, 0, sizeof g_unitGrid); }
-void LoadSceneMap(int mapNumber, int mapSet) {
-    LoadStageMap(mapNumber);
-    LoadMapGraphics(mapSet);
-}
-void LoadOwnMap() { LoadSceneMap(g_stageIndex, g_stageMapSet[g_stageIndex]); }
-void FreeAndClear() {
-    FreeMapGraphics();
-    ClearGrid();
-}
-// The scene's last picture fades out and the party takes its start cells.
-void EndScene(const PartyPlacementEntry* list, int speed) {
-    FadeOut(speed);
-    FreeAndClear();
-    PlacePartyMembers(list);
-}
-void EndSceneNoFade(const PartyPlacementEntry* list) {
-    FreeAndClear();
-    PlacePartyMembers(list);
-}
-void ScrollUp(int n, int speed = 0) {
-    for (int i = 0; i < n; ++i) ScrollViewUp(speed);
-}
-void ScrollDown(int n, int speed = 0) {
-    for (int i = 0; i < n; ++i) ScrollViewDown(speed);
-}
-void MusicOff() {
-    StopMusic();
-    g_currentMusic = -1;
-}
-void Poses(std::initializer_list<int> classes, int frame) {
-    for (int c : classes) SetClassPose(c, frame);
-}
-UnitRecord* Member(int charId) { return FindUnitByCharId(charId); }
-// A unit of its own class shows a frame of the named sheet and is redrawn.
-void ShowUnitFrame(UnitRecord* unit, int frame, int sheet = -1) {
-    if (!unit) return;
-    ShowClassFrame(unit->stats.classId, frame, sheet < 0 ? unit->stats.classId : sheet);
-    RedrawSceneUnit(unit);
-}
-// Frame, short wait, frame: a glance aside and back.
-void Glance(UnitRecord* unit, int first, int second) {
-    ShowUnitFrame(unit, first);
-    Wait(4);
-    ShowUnitFrame(unit, second);
-}
-void SetTile(int x, int y, uint8_t tile) {
-    MapCellAt(x, y) = tile;
-    DrawMapCellAt(x, y);
-}
-// Members step off the map and back on by the sign of their slotId.
-void TakeOffMap(int charId) {
-    UnitRecord* unit = Member(charId);
-    if (unit && unit->slotId > 0) unit->slotId = static_cast<int16_t>(-unit->slotId);
-}
-void BringBack(int charId) {
-    UnitRecord* unit = Member(charId);
-    if (unit && unit->slotId < 0) unit->slotId = static_cast<int16_t>(-unit->slotId);
-}
 
 // ---- Stage cases ----
 
@@ -384,8 +216,7 @@ void RunStage1Prologue() {
     WalkSceneUnit(c, UP, 2);
     WalkSceneUnit(c, LEFT, 4);
     Poses({2, 10}, 10);
-    while (ScrollViewDown(0)) {
-    }
+    ScrollDown(TO_THE_EDGE);
     Wait(30);
     ShowMessage(0x31);
     SetClassPose(0, 7);
@@ -403,12 +234,12 @@ void RunStage1Prologue() {
     AnimateSceneUnit(&g_unitTable[19], 26, 62, LOOK, 12, 10);
     SetClassPose(0, 10);
     SetClassPose(26, 1);
-    ShowMessage(0x32, {SOLDIER_A, SOLDIER_B, SOLDIER_C});
+    ShowMessage(0x32, {LABEL_SOLDIER_A, LABEL_SOLDIER_B, LABEL_SOLDIER_C});
 
     PlacePartyMembers(P1B);
     ScrollDown(3);
     Wait(60);
-    ShowMessage(0x33, {SOLDIER_A, SOLDIER_C});
+    ShowMessage(0x33, {LABEL_SOLDIER_A, LABEL_SOLDIER_C});
     EndScene(P1B, 2);
 }
 
@@ -467,17 +298,17 @@ void RunStage2Prologue() {
 // The ground shakes for 200 frames, harder towards the middle, where the
 // shaking stops for one message.
 void RunStage3Earthquake() {
-    ClearFrontRows(VIEW_BOTTOM, QUAKE_BOTTOM);
+    ClearFrontRows(VIEW_BOTTOM, SHAKE_VIEW_BOTTOM);
     PlaySoundEffect(SOUND_QUAKE);
     const int32_t savedDy = g_blitDy;
     g_fullScreenLocked = 1;
-    g_viewRect.bottom = QUAKE_BOTTOM;
+    g_viewRect.bottom = SHAKE_VIEW_BOTTOM;
     for (int i = -100; i < 100; ++i) {
         if (i == 0) {
             g_blitDy = savedDy;
             g_viewRect.bottom = VIEW_BOTTOM;
             ShowMessage(0x34);
-            g_viewRect.bottom = QUAKE_BOTTOM;
+            g_viewRect.bottom = SHAKE_VIEW_BOTTOM;
         }
         g_blitDy = savedDy + Random() % ((100 - std::abs(i)) / 6 + 1);
         host::InvalidateRect(g_hwndActive);
@@ -537,7 +368,7 @@ void RunStage5Prologue() {
     if (b) CenterSceneOn(b->x, b->y);
     FadeIn(4);
     Wait(60);
-    ShowMessage(0x79, {SOLDIER});
+    ShowMessage(0x79, {LABEL_SOLDIER});
     FadeOut(4);
     if (UnitRecord* hero = Member(1)) CenterSceneOn(hero->x, hero->y);
     FadeIn(4);
@@ -803,12 +634,12 @@ void RunStage12Prologue() {
     Glance(b, 7, 1);
     Glance(c, 7, 1);
     Wait(60);
-    ShowMessage(0x33, {SOLDIER});
+    ShowMessage(0x33, {LABEL_SOLDIER});
     WalkSceneUnit(a, LEFT, 2);
     WalkSceneUnit(a, UP, 2);
     ShowUnitFrame(a, 10);
     Wait(60);
-    ShowMessage(0x34, {SOLDIER});
+    ShowMessage(0x34, {LABEL_SOLDIER});
 
     WalkSceneUnit(d, DOWN, 5);
     SetClassPose(43, 10);
@@ -845,7 +676,7 @@ void RunStage12Prologue() {
     WalkSceneUnit(e, DOWN, 1);
     ShowUnitFrame(e, 1);
     ShowMessage(0x39);
-    ShowMessage(0x61, {SOLDIER});
+    ShowMessage(0x61, {LABEL_SOLDIER});
     WalkSceneUnit(e, LEFT, 10);
     ShowMessage(0x62);
 

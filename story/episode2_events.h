@@ -7,10 +7,6 @@ struct UnitRecord;
 // cells; the campaign then loads the stage's map and units around it.
 void RunEpisode2StagePrologue();
 
-// Placeholder until the episode 2 and 3 prologues are built: each party
-// member on the map stands where it stood on the last stage's map.
-void PlacePartyOnOwnCells();
-
 void RunEpisode2TurnStartEvent();
 // 1 when an event took the move over.
 int RunEpisode2ArrivalEvent(UnitRecord* unit, int oldX, int oldY);

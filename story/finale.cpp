@@ -26,6 +26,7 @@
 #include "story/epilogue.h"
 #include "story/episode3_effects.h"
 #include "story/event_hooks.h"
+#include "story/scene_steps.h"
 
 int32_t g_happyEnding = 0;
 
@@ -56,52 +57,11 @@ constexpr int HAPPY_END_NUMBERS_MAX = 37;
 constexpr int SPIN_SHEET = 81;
 constexpr int SPIN_SHIFT_CLASS = 4;  // this class's own spin frames come first on the sheet
 
-const char* const LABEL_UNKNOWN = "\xA3\xBF\xA3\xBF\xA3\xBF";         // ？？？
 const char* const LABEL_SPIRIT = "\xBA\xFB\xC0\xC7 \xC1\xA4\xB7\xC9";  // 빛의 정령
 const char* const TEXT_TIME_PASSES = "\xB1\xD7\xB8\xAE\xB0\xED \xBD\xC3\xB0\xA3\xC0\xCC \xC8\xEA\xB7\xAF...";  // 그리고 시간이 흘러...
 
 void ClearFrontPixels(uint8_t colour) {
     std::memset(g_frontScreen + SCREEN_PIXEL_OFFSET, colour, SCREEN_PIXELS_SIZE);
-}
-
-void ClearGrid() { std::memset(g_unitGrid, 0, sizeof g_unitGrid); }
-
-void TickWait(int n) {
-    g_tickCounter = 0;
-    while (g_tickCounter < n) WaitFrame();
-}
-
-void WaitWhileFading() {
-    while (g_fadeBusy) WaitFrame();
-}
-
-void Pose(const UnitRecord* unit, int frame) { SetClassPose(unit->stats.classId, frame); }
-
-void Walk(UnitRecord* unit, int dir, int steps) {
-    g_walkSheet = LoadWalkSprites(unit->stats.classId);
-    for (int i = 0; i < steps; ++i) StepUnit(unit, dir);
-    std::free(g_walkSheet);
-    g_walkSheet = nullptr;
-}
-
-void ShakeOn() {
-    g_viewRect.bottom = SCREEN_HEIGHT;
-    g_shakeBaseY = g_blitDy;
-    g_fullScreenLocked = 1;
-    g_screenShakeOn = 1;
-}
-
-void ShakeOff() {
-    g_fullScreenLocked = 0;
-    g_screenShakeOn = 0;
-    g_blitDy = g_shakeBaseY;
-    ShowFrameAndWait(1);
-    g_viewRect.bottom = VIEW_BOTTOM;
-}
-
-bool IsOnMap(int charId) {
-    const UnitRecord* unit = FindUnitByCharId(charId);
-    return unit && unit->slotId > 0;
 }
 
 // The pixel at the middle of the unit's cell.
@@ -124,8 +84,8 @@ void PlayOpeningTalk(UnitRecord* c3, UnitRecord* c1, const UnitRecord* boss) {
     RemoveEnemies();
     ClearGrid();
     PlacePartyMembers(FINALE_START);
-    Pose(c3, 10);
-    Pose(c1, 10);
+    PoseOf(3, 10);
+    PoseOf(1, 10);
     CenterViewOn(c3->x, (boss->y + c3->y) / 2);
     RedrawMap();
     FadeToPalette(&g_scenePalette, 4);
@@ -134,23 +94,23 @@ void PlayOpeningTalk(UnitRecord* c3, UnitRecord* c1, const UnitRecord* boss) {
     ShowMessage(0x32);
     ShowFrameAndWait(30);
     ShowMessage(0x33);
-    Pose(c3, 1);
+    PoseOf(3, 1);
     StepUnit(c3, STEP_REDRAW);
     PlayMusic(4);
     ShowMessage(0x34);
-    Pose(c3, 10);
+    PoseOf(3, 10);
     ShowMessage(0x35);
-    Pose(c3, 1);
+    PoseOf(3, 1);
     ShowMessage(0x36);
     ShowFrameAndWait(30);
 
-    Walk(c3, 0, 3);
-    Pose(c3, 10);
+    WalkSceneUnit(c3, 0, 3);
+    PoseOf(3, 10);
     ShowFrameAndWait(30);
     g_lightningOn = 1;
     ShowMessage(0x37);
-    Walk(c1, 0, 3);
-    Pose(c1, 10);
+    WalkSceneUnit(c1, 0, 3);
+    PoseOf(1, 10);
     ShowFrameAndWait(60);
 }
 
@@ -237,22 +197,21 @@ void PlayHappyFinale(UnitRecord* c3, UnitRecord* c1) {
     FadeToPalette(&g_finalePalette, 4);
     ShowFrameAndWait(120);
     ShowMessage(0x39);
-    Pose(c3, 10);
-    Pose(c1, 10);
+    PoseOf(3, 10);
+    PoseOf(1, 10);
     ShowFrameAndWait(30);
     ShowMessage(0x61);
     RedrawMap();
     ShowFrameAndWait(60);
     PlayMusic(18);
-    while (ScrollViewUp(1)) {
-    }
+    ScrollUp(TO_THE_EDGE, 1);
     ShowFrameAndWait(60);
     ShowMessage(0x62);
 
-    Walk(c1, 0, 6);
+    WalkSceneUnit(c1, 0, 6);
     StepUnit(c1, STEP_REDRAW);
     ShowMessage(0x63);
-    Walk(c3, 0, 6);
+    WalkSceneUnit(c3, 0, 6);
     StepUnit(c3, STEP_REDRAW);
     ShowMessage(0x64);
     ShowFrameAndWait(60);
@@ -270,7 +229,7 @@ void PlayHappyFinale(UnitRecord* c3, UnitRecord* c1) {
 }
 
 void PlayBadFinale() {
-    while (g_fadeBusy) ShowFrameAndWait(1);
+    WaitUntilNoFade();
     ClearGrid();
     PlacePartyMembers(BAD_END_START);
     CenterViewOn(20, 15);
@@ -294,8 +253,7 @@ void PlayBadFinale() {
     LoadMapGraphics(0);
     SetPalette16(&g_blackPalette);
     ShowFrameAndWait(1);
-    for (int i = 0; i < PARTY_SLOT_COUNT; ++i)
-        g_unitTable[i].slotId = static_cast<int16_t>(std::abs(g_unitTable[i].slotId));
+    AllBack();
     PlacePartyMembers(BAD_END_GATHERED);
     CenterViewOn(10, 8);
     RedrawMap();
@@ -341,10 +299,9 @@ int GetFinaleSpinFrame(int i, int classId) {
 }
 
 void RunFinale(UnitRecord*, UnitRecord* right) {
-    g_optSideMarkers = 0;
-    g_optMoveScreen = 1;
-    g_mapZoom = -1;
-    SetMapZoom(1);
+    // The settings live on into the next campaign run, so the finale puts
+    // them back when it is over.
+    const SceneSettings saved = EnterSceneFrame();
     UnitRecord* c3 = FindUnitByCharId(3);
     UnitRecord* c1 = FindUnitByCharId(1);
     for (UnitRecord* unit : {c3, c1}) {
@@ -370,5 +327,6 @@ void RunFinale(UnitRecord*, UnitRecord* right) {
         }
     }
     RunEndingSequence();
+    LeaveSceneFrame(saved);
     g_stageCleared = 1;
 }

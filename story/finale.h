@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/screen.h"
+#include "story/episode3_effects.h"
 
 struct UnitRecord;
 

@@ -68,7 +68,7 @@ struct Change {
 
 // Samples the two hit points every 4 virtual ms and keeps each change.
 void Watch(host::HeadlessBackend* host, std::vector<Change>* log, const UnitRecord* l, const UnitRecord* r) {
-    for (uint64_t t = 4; t < 2000; t += 4) {
+    for (uint64_t t = 4; t < 4000; t += 4) {
         host->ScheduleCall(host->Now() + t, [=] {
             const Change c{l->stats.hp, r->stats.hp, g_exchangePhase};
             if (log->empty() || log->back().leftHp != c.leftHp || log->back().rightHp != c.rightHp)
@@ -83,7 +83,7 @@ TEST_F(BattleFlowTest, TheAttackerStrikesFirstThenTheDefenderCounters) {
         UnitRecord* foe = Put(20, 6, 5, 13, 0, 5, 16);
         std::vector<Change> log;
         Watch(host_, &log, hero, foe);
-        ClickEvery(1500, 400, 1);  // the experience window
+        ClickEvery(3000, 400, 1);  // the experience window
         Fight(hero, foe, attackerSlot);
         ASSERT_EQ(log.size(), 3u) << attackerSlot;
         // The first blow in the attack exchange, the counter in the second.
@@ -170,7 +170,7 @@ TEST_F(BattleFlowTest, HitReactionAppliesTheDamageInItsSecondPhase) {
 
         RunHitReaction(1);
         EXPECT_EQ(g_combatantPhase[1], 0);
-        EXPECT_EQ(s.state, STATE_IDLE);
+        EXPECT_EQ(s.state, STATE_THROWN);  // the hit state stays until the next placing
         EXPECT_EQ(s.x, 66);
         EXPECT_EQ(spark.x, 0);  // parked above the drawing area
         EXPECT_EQ(spark.y, 0);
@@ -223,7 +223,22 @@ TEST_F(BattleFlowTest, HitReactionEdgeCases) {
     }
     EXPECT_GT(ticks, 3);
     EXPECT_EQ(s.y, 0xF0);
-    EXPECT_EQ(s.state, STATE_IDLE);
+    EXPECT_EQ(s.state, STATE_THROWN);
+
+    // A flinched combatant keeps state 6; a new blow starts a fresh reaction.
+    s.state = STATE_FLINCH_RESET;
+    for (int blow = 1; blow <= 2; ++blow) {
+        g_combatantPhase[1] = 1;
+        g_hitDamage = 0;
+        for (int i = 0; i < 3; ++i) RunHitReaction(1);
+        EXPECT_EQ(g_combatantPhase[1], 0) << blow;
+        EXPECT_EQ(s.state, STATE_FLINCH_RESET) << blow;
+    }
+    EXPECT_EQ(s.hitsTaken, 4);
+    // Further ticks in the hit state do nothing until the next blow.
+    RunHitReaction(1);
+    EXPECT_EQ(g_combatantPhase[1], 0);
+    EXPECT_EQ(foe->stats.hp, 39);
 }
 
 TEST_F(BattleFlowTest, DamageMessageCountsTheWholeExchange) {

@@ -13,6 +13,7 @@
 #include "campaign/turn_loop.h"
 #include "campaign/units.h"
 #include "platform/sound.h"
+#include "story/episode3_effects.h"
 #include "story/event_hooks.h"
 
 namespace {
@@ -159,15 +160,17 @@ TEST_F(CampaignDriver, CampaignStartReadsTheRecord) {
         g_campaignSession = {NEXT_ACTION_NEW_GAME, 0, 3, 1, 1, 0, c.resume};
         g_voiceOption = 1;
         g_soundEffectsOn = 0;
+        g_shakeAmplitude = 4;  // as an ending left it
         const int resuming = ReadCampaignSession();
         if (!resuming) SetEpisodeFirstStage();
         EXPECT_EQ(resuming, c.resume);
         EXPECT_EQ(g_campaignSession.resume, 0);
         EXPECT_EQ(g_stageIndex, c.firstStage < 0 ? 20 : c.firstStage);
         EXPECT_EQ(g_partyGold, c.restored ? 777 : 0);
-        // Voice clips off and effects on at every start.
+        // Voice clips off, effects on and the shake's first strength at every start.
         EXPECT_EQ(g_voiceOption, 0);
         EXPECT_EQ(g_soundEffectsOn, 1);
+        EXPECT_EQ(g_shakeAmplitude, SHAKE_AMPLITUDE_START);
         EXPECT_EQ(g_musicDevice, 3);
         EXPECT_EQ(g_displayVariant, 1);
     }

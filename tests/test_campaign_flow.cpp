@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,10 @@
 #include <vector>
 
 #include "campaign/campaign.h"
+#include "campaign/lookups.h"
+#include "campaign/map_draw.h"
 #include "campaign/map_view.h"
+#include "campaign/movement.h"
 #include "campaign/turn_loop.h"
 #include "platform/blit.h"
 #include "platform/mouse.h"
@@ -24,11 +28,11 @@
 #include "story/title_intro.h"
 #include "tests/screen_fixture.h"
 #include "tests/support/flow_driver.h"
+#include "tests/support/sample_game_run.h"
+#include "tests/support/strict_messages.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int BANNER_TOP = 160;  // the frame of a line on text row 9
 constexpr int BANNER_BOTTOM = 220;
@@ -71,30 +75,9 @@ struct BannerSnapshot {
 class CampaignFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veltrane-campaign-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        ASSERT_TRUE(sample::WriteSampleGame(dir_));
-        std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "200";  // stay windowed
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-
-        host::HeadlessConfig config;
-        config.timeLimitMs = 180000;
-        config.trackLengthMs = 100000000;  // no replay in the middle of the run
-        h_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        g_firstTitle = 1;
-        g_campaignSession = {};
-        g_mapZoom = -1;
-        g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;
-        g_optBattleAnimSpeed = 3;
-        g_currentMusic = -1;
-        g_musicPlaying = 0;
+        ASSERT_NO_FATAL_FAILURE(run_.Start("/tmp/veltrane-campaign-XXXXXX", "200", 180000));  // stay windowed
+        h_ = run_.Host();
         driver_.Start(h_, [this] { Observe(); });
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
 
     // Runs the next step once its condition has held for `delay` ms; the
@@ -153,6 +136,8 @@ protected:
         return g_altChipStyle == 0 && g_hotspots[0].id == 0 && g_hotspots[0].y0 == QUESTION_Y && g_hotspots[1].id == 1;
     }
     static bool MapCursorRunning() { return g_hotspots[0].id == -1 && g_altChipStyle == 0; }
+    static bool MoveCursorRunning() { return MapCursorRunning() && g_reachPoints; }
+    void ClickCell(int mx, int my) { Click(VIEW_LEFT + (mx - g_viewX) * 32 + 16, (my - g_viewY) * 32 + 16); }
     // The title menu (rows 15 to 17) and its quit question (row 16).
     bool TitleMenuOpen() const { return MenuOpenAt(300) && g_hotspots[2].id == 2 && g_hotspots[2].y0 == 340; }
     static bool TitleQuitQuestionOpen() {
@@ -186,10 +171,23 @@ protected:
         Then(TitleQuitQuestionOpen, [this] { ClickHotspot(0); });
     }
 
+    // A stage is won the way an event wins it: the flag is set while the map
+    // cursor waits, and the turn menu opened and cancelled lets the loop see it.
+    void WinStageAfterBanner(size_t banner, std::function<void()> before) {
+        Then([this, banner] { return Banner(banner); }, 1500, [this, before] {
+            before();
+            g_stageCleared = 1;
+            RightClick(MENU_X, MENU_Y);
+        });
+        Then([this] { return MenuOpenAt(MENU_Y); }, [this] { RightClick(320, 380); });
+    }
+    void DeclineTheSaveQuestion() {
+        Then(QuestionOpen, [this] { RightClick(320, 380); });
+    }
+
     int RunProgram() { return WinMain(1, 0, "", 1); }
 
-    std::string dir_;
-    fs::path old_;
+    testsupport::SampleGameRun run_;
     host::HeadlessBackend* h_ = nullptr;
     testsupport::FlowDriver driver_;
     int lastY_ = 0;
@@ -295,28 +293,16 @@ TEST_F(CampaignFlow, FirstStageTurnSettingsAndQuit) {
 }
 
 TEST_F(CampaignFlow, StagesInARowAndAnEpisodeBoundary) {
-    // A stage is won the way an event wins it: the flag is set while the map
-    // cursor waits, and the turn menu opened and cancelled lets the loop see it.
-    auto winStageAfterBanner = [this](size_t banner, std::function<void()> before) {
-        Then([this, banner] { return Banner(banner); }, 1500, [this, before] {
-            before();
-            g_stageCleared = 1;
-            RightClick(MENU_X, MENU_Y);
-        });
-        Then([this] { return MenuOpenAt(MENU_Y); }, [this] { RightClick(320, 380); });
-    };
-    auto declineTheSaveQuestion = [this] { Then(QuestionOpen, [this] { RightClick(320, 380); }); };
-
     StartANewGameFromTheTitle();
-    winStageAfterBanner(1, [] { g_stageIndex = 9; });  // stage 10 comes next
-    declineTheSaveQuestion();
-    winStageAfterBanner(2, [] {});
-    declineTheSaveQuestion();
-    winStageAfterBanner(3, [] {
+    WinStageAfterBanner(1, [] { g_stageIndex = 9; });  // stage 10 comes next
+    DeclineTheSaveQuestion();
+    WinStageAfterBanner(2, [] {});
+    DeclineTheSaveQuestion();
+    WinStageAfterBanner(3, [] {
         g_stageIndex = 14;  // the last stage of episode 1
         g_partyGold = 4321;
     });
-    declineTheSaveQuestion();
+    DeclineTheSaveQuestion();
     OpenTurnMenuAfterBanner(4);
     QuitThroughTheSystemMenu();
 
@@ -392,6 +378,45 @@ TEST_F(CampaignFlow, AStageWithoutStageUnitsOpensOnTheParty) {
     EXPECT_EQ(viewX, wantX);
     EXPECT_EQ(viewY, wantY);
     EXPECT_TRUE(viewX > 0 || viewY > 0) << "the party stands away from the top-left corner";
+}
+
+TEST_F(CampaignFlow, AnEpisode2StageIsWonOnItsGoalCell) {
+    testsupport::StrictMessages messages;
+    StartANewGameFromTheTitle();
+    WinStageAfterBanner(1, [] { g_stageIndex = 14; });  // episode 2 comes next
+    DeclineTheSaveQuestion();                           // at turn 0 of stage 15
+    // Stage 15: the hero stands beside the goal cell (13, 2) and moves onto
+    // it through the command menu.
+    Then([this] { return Banner(2) && MapCursorRunning(); }, 1500, [this] {
+        UnitRecord* hero = FindUnitByCharId(1);
+        GridCellAt(hero->x, hero->y) = 0;
+        hero->x = 14;
+        hero->y = 2;
+        GridCellAt(14, 2) = static_cast<uint8_t>(hero->slotId);
+        CenterViewOn(13, 2);
+        RedrawMap();
+        ClickCell(14, 2);
+    });
+    Then([] { return g_altChipStyle == 1; }, [this] { ClickHotspot(0); });  // " 이  동 "
+    Then(MoveCursorRunning, [this] { ClickCell(13, 2); });
+    bool prologueSeen = false;
+    Then([] { return g_stageIndex == 16 && g_turnNumber == -1; }, 0, [&] { prologueSeen = true; });
+    DeclineTheSaveQuestion();
+    OpenTurnMenuAfterBanner(3);
+    QuitThroughTheSystemMenu();
+
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(driver_.StepsDone(), driver_.StepCount()) << "the run ended before its script";
+    ASSERT_EQ(snapshots_.size(), 3u);
+    EXPECT_EQ(snapshots_[1].stage, 15);
+    EXPECT_EQ(snapshots_[1].episode, 2);
+    EXPECT_EQ(snapshots_[2].stage, 16);
+    EXPECT_TRUE(prologueSeen);
+    // Stage 15's turn-0 talk, then stage 16's prologue.
+    const std::vector<int> ids = messages.Ids();
+    const std::vector<int> expected = {0x33, 0x30, 0x31, 0x34};
+    EXPECT_NE(std::search(ids.begin(), ids.end(), expected.begin(), expected.end()), ids.end());
+    EXPECT_TRUE(backAtTitle_);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "story/title_intro.h"
 #include "tests/screen_fixture.h"
 #include "tests/support/flow_driver.h"
+#include "tests/support/sample_game_run.h"
 #include "tests/support/headless.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -515,30 +516,9 @@ TEST_F(CompanionChoiceTest, FiveCompanionsClearTheStage) {
 class SampleStageMove : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veltrane-stage-move-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_TRUE(sample::WriteSampleGame(dir_));
-        std::ofstream(dir_ + "/deb_flag", std::ios::binary) << "200";  // windowed
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        host::HeadlessConfig config;
-        config.timeLimitMs = 180000;
-        config.trackLengthMs = 100000000;
-        h_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        g_firstTitle = 1;
-        g_campaignSession = {};
-        g_mapZoom = -1;
-        g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;
-        g_optBattleAnimSpeed = 3;
-        g_currentMusic = -1;
-        g_musicPlaying = 0;
+        ASSERT_NO_FATAL_FAILURE(run_.Start("/tmp/veltrane-stage-move-XXXXXX", "200", 180000));  // windowed
+        h_ = run_.Host();
         driver_.Start(h_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
     }
 
     // The next step runs once its condition has held for `hold` ms; the
@@ -593,8 +573,7 @@ protected:
         });
     }
 
-    std::string dir_;
-    std::filesystem::path old_;
+    testsupport::SampleGameRun run_;
     host::HeadlessBackend* h_ = nullptr;
     testsupport::FlowDriver driver_;
 };

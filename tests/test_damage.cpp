@@ -93,6 +93,8 @@ TEST_F(DamageTest, StrikeTable) {
         {"gathered power on an ordinary enemy", [](S&, S&, I&) { g_attackCharged = 1; }, 21, 1, "25"},
         {"counter at stamina 90", [](S&, S&, I& st) { g_exchangePhase = 1, st = 90; }, 18, 0, "28"},
         {"counter at stamina 4", [](S&, S&, I& st) { g_exchangePhase = 1, st = 4; }, 0, 0, "34"},
+        {"counter at a stamina below 0 deals nothing", [](S&, S&, I& st) { g_exchangePhase = 1, st = -50; }, 0, 0,
+         "34"},
         {"bare hands", [](S& a, S&, I&) { a.weapon = 0; }, 0, 0, "34"},
         {"big target next to it: far column of a near weapon", [](S&, S&, I&) { g_distanceClass = -1; }, 0, 0, "34"},
         {"near weapon at distance class 1", [](S&, S&, I&) { g_distanceClass = 1; }, 0, 0, "34"},

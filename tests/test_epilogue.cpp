@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "platform/files.h"
 #include "platform/frame.h"
+#include "platform/menus.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
@@ -27,6 +28,7 @@
 #include "tests/screen_fixture.h"
 #include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
+#include "tests/support/strict_messages.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -37,7 +39,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
             dir_, "/tmp/veltrane-epilogue-XXXXXX",
-            {sample::WriteFontFile, sample::WriteMessageScripts, sample::WriteEndingFiles}));
+            {sample::WriteFontFile, sample::WriteUiSheets, sample::WriteMessageScripts, sample::WriteEndingScripts,
+             sample::WriteEndingFiles}));
 
         host::HeadlessConfig config;
         config.timeLimitMs = 600000;
@@ -63,11 +66,14 @@ protected:
         g_frontScreen = front_.data();
         g_backScreen = back_.data();
         g_workScreen = work_.data();
+        LoadUiImages();
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         g_happyEnding = 0;
         g_creditsRollOn = g_paletteCycleOn = 0;
+        testsupport::KeepClicking(*h_);
     }
     void TearDown() override {
+        FreeUiImages();
         g_frontScreen = g_backScreen = g_workScreen = nullptr;
         g_hwndActive = g_hwndMain = g_hwndMusicNotify = 0;
         std::memset(g_unitTable, 0, sizeof g_unitTable);
@@ -138,6 +144,7 @@ protected:
     int inkLeft_ = -1, inkRight_ = -1, inkStrip_ = -1, endInk_ = -1;
     bool clicked_ = false;
     int run_ = 0;
+    testsupport::StrictMessages messages_;  // every block asked for is in its script
 };
 
 // Only members with the party count: off the map or missing leaves the
@@ -156,6 +163,7 @@ TEST_F(EpilogueTest, HappyEpilogueShowsPairsAndSingleMembersInOrder) {
     h_->ScheduleCall(1, [this] { WatchPictures(); });
     RunEpilogue(1);
     EXPECT_EQ(shown_, (std::vector<int>{0, 12, 15, 4, 20}));
+    EXPECT_EQ(messages_.Ids(), (std::vector<int>{0x41, 0x63, 0x66, 0x45, 0x6b}));
     EXPECT_TRUE(h_->Boxes().empty());
 }
 
@@ -168,6 +176,7 @@ TEST_F(EpilogueTest, BadEpilogueShowsItsTwoPictures) {
     h_->ScheduleCall(1, [this] { WatchPictures(); });
     RunEpilogue(0);
     EXPECT_EQ(shown_, (std::vector<int>{20, 21}));
+    EXPECT_EQ(messages_.Ids(), (std::vector<int>{0x6b, 0x6c}));
     EXPECT_TRUE(h_->Boxes().empty());
 }
 
@@ -207,33 +216,6 @@ TEST_F(EpilogueTest, StaffRollRunsToItsEndAndWaitsForAClick) {
         }
         EXPECT_TRUE(h_->Boxes().empty());
     }
-}
-
-// The roll steps one pixel a sub-tick after the first; a new line every 40.
-TEST_F(EpilogueTest, RollSkipsAnEmptyLineAndStopsAtTheEndOfTheText) {
-    static const char TEXT[] = "  A\0\0  B\0  C";  // no "/" line: the text's end stops it
-    g_creditsText = TEXT;
-    g_creditsTextEnd = TEXT + sizeof TEXT - 1;
-    g_creditsPixel = g_creditsLine = g_creditsStepCount = 0;
-    g_creditsRollOn = 1;
-    auto ticks = [](int n) {
-        for (int i = 0; i < n; ++i) TickCreditsRoll();
-    };
-    ticks(40);
-    EXPECT_EQ(g_creditsLine, 0);
-    ticks(1);
-    EXPECT_STREQ(g_creditsLineBuffer, "  A");
-    ticks(40);
-    EXPECT_STREQ(g_creditsLineBuffer, "  B");
-    EXPECT_FALSE(IsCreditsRollAtEnd());
-    ticks(40);
-    EXPECT_STREQ(g_creditsLineBuffer, "  C");
-    EXPECT_TRUE(IsCreditsRollAtEnd());
-    ticks(200);
-    EXPECT_EQ(g_creditsText, g_creditsTextEnd);
-    EXPECT_EQ(g_creditsLine, 8);
-    g_creditsRollOn = 0;
-    g_creditsText = g_creditsTextEnd = nullptr;
 }
 
 }  // namespace

@@ -34,151 +34,24 @@
 #include "story/episode1_events.h"
 #include "story/episode1_prologues.h"
 #include "story/event_hooks.h"
-#include "tests/screen_fixture.h"
-#include "tests/support/headless.h"
+#include "tests/support/story_fixture.h"
+#include "tests/support/start_lists.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-host::LRESULT Episode1Proc(host::HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        case host::WM_TIMER:
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN: return MainWndProc(hwnd, message, wParam, lParam);
-        default: return 0;
-    }
-}
-
-// The party's classes by character id (hero, leaders and companions).
-int ClassOf(int charId) {
-    switch (charId) {
-        case 1: return 0;
-        case 2: return 2;
-        case 3: return 4;
-        case 4: return 6;
-        case 5: return 8;
-        case 6: return 10;
-        case 8: return 12;
-        default: return 26;
-    }
-}
-
 UnitStats Stats(int charId, int classId, int kind, int level = 5) {
-    UnitStats s{};
-    s.charId = static_cast<int16_t>(charId);
-    s.classId = static_cast<int16_t>(classId);
-    s.level = static_cast<int16_t>(level);
-    s.maxHp = s.hp = 30;
-    s.attack = s.defence = 10;
-    s.kind = static_cast<int16_t>(kind);
-    return s;
+    return testsupport::StoryUnitStats(charId, classId, kind, level);
 }
 
-class Episode1Test : public ::testing::Test {
+class Episode1Test : public testsupport::StoryTest {
 protected:
-    static void SetUpTestSuite() {
-        char pattern[] = "/tmp/veltrane-episode1-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        for (const char* sub : {"/dat", "/bmp", "/wave"}) fs::create_directories(folder_ + sub);
-        for (auto writer : {sample::WriteUiSheets, sample::WriteFontFile, sample::WriteWaveEffects,
-                            sample::WriteStageFiles, sample::WriteMapSheets, sample::WriteMessageScripts,
-                            sample::WriteEpisode1Scripts, sample::WriteFacePortraits})
-            ASSERT_TRUE(writer(folder_));
-    }
+    Episode1Test() : StoryTest(folder_, 1) {}
+    static void SetUpTestSuite() { WriteStoryFolder(folder_, sample::WriteEpisode1Scripts); }
     static void TearDownTestSuite() { fs::remove_all(folder_); }
 
-    void SetUp() override {
-        host::HeadlessConfig config;
-        config.timeLimitMs = 6 * 3600 * 1000ull;
-        host_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        host::RegisterWindowClass("episode1-test", Episode1Proc);
-        hwnd_ = host::CreateWindow("episode1-test", "", 0, 0, 640, 480);
-        host::ShowWindow(hwnd_, true);
-        host::SetForegroundWindow(hwnd_);
-        host::SetTimer(hwnd_, 1, 16);
-        g_hwndActive = g_hwndMain = hwnd_;
-        g_viewRect = {16, 0, 624, 384};
-        g_blitDx = -16;
-        g_blitDy = 0;
-        g_presentState = PRESENT_NORMAL;
-        g_gameMode = 1;
-        g_episode = 1;
-        g_turnNumber = -1;
-        std::memset(g_cursorLock, 0, sizeof g_cursorLock);
-        g_cursorVisible = 1;
-        DeleteCursors();
-        g_optMoveScreen = 1;
-        g_optSideMarkers = 1;
-        g_mapZoom = -1;
-        SetMapZoom(1);
-        g_mapCursorX = g_mapCursorY = -1;
-        g_currentMusic = -1;
-        g_musicPlaying = 0;
-        g_soundEffectsOn = 1;
-        g_stageCleared = 0;
-        std::memset(g_stageFlags, 0, sizeof g_stageFlags);
-        std::snprintf(g_datDir, sizeof g_datDir, "%s/dat/", folder_.c_str());
-        std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", folder_.c_str());
-        std::snprintf(g_waveDir, sizeof g_waveDir, "%s/wave/", folder_.c_str());
-        for (uint8_t** image : {&g_frontScreen, &g_backScreen, &g_workScreen})
-            *image = static_cast<uint8_t*>(std::calloc(1, SCREEN_IMAGE_SIZE));
-        LoadUiImages();
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
-        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-        std::memset(g_sharedBag, 0, sizeof g_sharedBag);
-        KeepClicking();
-    }
-    void TearDown() override {
-        FreeMapGraphics();
-        FreeUiImages();
-        for (uint8_t** image : {&g_frontScreen, &g_backScreen, &g_workScreen}) {
-            std::free(*image);
-            *image = nullptr;
-        }
-        g_hwndActive = g_hwndMain = 0;
-        g_gameMode = 0;
-        g_stageIndex = -1;
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
-        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-    }
-
-    // A left click every 200 ms for as long as the test runs, so every
-    // message and click wait goes on.
-    void KeepClicking() {
-        host_->ScheduleCall(host_->Now() + 200, [this] {
-            host_->ScheduleClick(host_->Now() + 1, 320, 200);
-            KeepClicking();
-        });
-    }
-
-    // The stage's own map, graphics and units, as the campaign loads them.
-    void LoadStage(int stage) {
-        g_stageIndex = stage;
-        LoadStageMap(stage);
-        LoadMapGraphics(g_stageMapSet[stage]);
-        LoadStageUnits(stage);
-        g_viewX = g_viewY = 0;
-        RedrawMap();
-    }
-    // A party member in its party slot, off the grid (the stage reset
-    // cleared it); negative slotId when off the map.
-    UnitRecord* AddMember(int charId, bool onMap = true, int level = 5) {
-        int slot = 0;
-        while (g_unitTable[slot].slotId != 0) ++slot;
-        UnitRecord& unit = g_unitTable[slot];
-        unit = {};
-        unit.slotId = static_cast<int16_t>(onMap ? slot + 1 : -(slot + 1));
-        unit.stamina = 100;
-        unit.equippedSlot = -1;
-        unit.stats = Stats(charId, ClassOf(charId), 0, level);
-        return &unit;
-    }
     // A unit placed on a free cell near (x, y).
     UnitRecord* PlaceNear(int x, int y, const UnitStats& stats) {
         for (int r = 0; r < 10; ++r)
@@ -202,8 +75,6 @@ protected:
     }
 
     static std::string folder_;
-    host::HeadlessBackend* host_ = nullptr;
-    host::HWND hwnd_ = 0;
 };
 std::string Episode1Test::folder_;
 
@@ -232,32 +103,16 @@ const PrologueCase kPrologues[] = {
     {14, "1 8 2 6 3 4 5", "1 13 11 8 15 12 2 14 12 6 15 10 4 16 10 5 16 11 3 14 10"},
 };
 
-std::vector<int> Numbers(const char* text) {
-    std::vector<int> v;
-    for (const char* p = text; *p;) {
-        char* end;
-        long n = std::strtol(p, &end, 10);
-        if (end == p) {
-            ++p;
-            continue;
-        }
-        v.push_back(static_cast<int>(n));
-        p = end;
-    }
-    return v;
-}
-
 TEST_F(Episode1Test, EachProloguePlaysToItsEndAndPlacesThePartyByItsLastList) {
     for (const PrologueCase& c : kPrologues) {
         SCOPED_TRACE(c.stage);
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         std::memset(g_unitGrid, 0, sizeof g_unitGrid);
-        for (int id : Numbers(c.party)) AddMember(id < 0 ? -id : id, id > 0, 10);
+        for (int id : testsupport::ParseNumbers(c.party)) AddMember(id < 0 ? -id : id, id > 0, 10);
         g_stageIndex = c.stage;
-        g_optSideMarkers = 1;
-        g_optMoveScreen = 2;
         const uint64_t start = host_->Now();
-        RunEpisode1StagePrologue();
+        const std::vector<int> list = testsupport::ParseNumbers(c.finalList);
+        EXPECT_EQ(RunPrologueAndCheckItsEnd(RunEpisode1StagePrologue, list), static_cast<int>(list.size() / 3));
         // Stages without a scene only place the party; the others play for
         // seconds of waits, walks and messages.
         const bool placeOnly = c.stage == 4 || c.stage == 11 || c.stage == 13;
@@ -266,26 +121,6 @@ TEST_F(Episode1Test, EachProloguePlaysToItsEndAndPlacesThePartyByItsLastList) {
         } else {
             EXPECT_GT(host_->Now() - start, 4000u);
         }
-
-        EXPECT_EQ(g_optSideMarkers, 1);
-        EXPECT_EQ(g_optMoveScreen, 2);
-        EXPECT_EQ(g_mapZoom, 1);
-        EXPECT_EQ(g_walkSheet, nullptr);
-        const std::vector<int> list = Numbers(c.finalList);
-        int onGrid = 0;
-        for (size_t i = 0; i + 2 < list.size(); i += 3) {
-            const UnitRecord* unit = FindUnitByCharId(list[i]);
-            ASSERT_NE(unit, nullptr);
-            EXPECT_EQ(unit->x, list[i + 1]) << "character " << list[i];
-            EXPECT_EQ(unit->y, list[i + 2]) << "character " << list[i];
-            ASSERT_GT(unit->slotId, 0) << "character " << list[i];
-            EXPECT_EQ(GridCellAt(unit->x, unit->y), unit->slotId);
-            ++onGrid;
-        }
-        // The scene's actors have left the grid with the scene.
-        int used = 0;
-        for (uint8_t cell : g_unitGrid) used += cell != 0;
-        EXPECT_EQ(used, onGrid);
     }
     EXPECT_TRUE(host_->Boxes().empty());  // every map, sheet and script was there
 }

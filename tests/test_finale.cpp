@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "campaign/enemy_ai.h"
 #include "campaign/map_draw.h"
 #include "campaign/map_view.h"
+#include "campaign/turn_loop.h"
 #include "campaign/units.h"
 #include "host/host.h"
 #include "platform/blit.h"
@@ -31,6 +33,7 @@
 #include "tests/screen_fixture.h"
 #include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
+#include "tests/support/strict_messages.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -91,7 +94,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
             dir_, "/tmp/veltrane-finale-XXXXXX",
             {sample::WriteFontFile, sample::WriteUiSheets, sample::WriteStageFiles,
-             sample::WriteMapSheets, sample::WriteMessageScripts, sample::WriteFacePortraits,
+             sample::WriteMapSheets, sample::WriteMessageScripts, sample::WriteEndingScripts, sample::WriteFacePortraits,
              sample::WriteWaveEffects, sample::WriteEndingFiles}));
         host::HeadlessConfig config;
         config.trackLengthMs = 100000000;
@@ -145,11 +148,21 @@ protected:
         GridCellAt(x, y) = static_cast<uint8_t>(slot + 1);
         return &u;
     }
-    // Right-clicks every 100 ms once the end title is up.
+    // Right-clicks every 100 ms once the end title is up; meanwhile looks for
+    // a frame of the ring: the flicker showing the work image with the ring
+    // drawn into it.
     void ClickOnEndTitle() {
         if (!g_creditsRollOn && g_creditsLine > 0 && g_creditsText && g_fadeBusy == 0)
             h_->ScheduleRightClick(h_->Now() + 1, 300, 300);
         h_->ScheduleCall(h_->Now() + 100, [this] { ClickOnEndTitle(); });
+    }
+    void WatchRing() {
+        if (g_screenFlickerOn > 1 && !ringShown_) {
+            auto pixels = [](const std::vector<uint8_t>& image) { return image.data() + SCREEN_PIXEL_OFFSET; };
+            ringShown_ = std::memcmp(pixels(front_), pixels(work_), SCREEN_PIXELS_SIZE) == 0 &&
+                         std::memcmp(pixels(work_), pixels(back_), SCREEN_PIXELS_SIZE) != 0;
+        }
+        if (!ringShown_) h_->ScheduleCall(h_->Now() + 5, [this] { WatchRing(); });
     }
     void RunFinaleWith(int heroWeapon) {
         UnitRecord* hero = Add(0, 1, 0, 20, 12, heroWeapon);
@@ -161,6 +174,8 @@ protected:
         boss->stats.hp = 0;
         g_creditsLine = 0;
         h_->ScheduleCall(1, [this] { ClickOnEndTitle(); });
+        h_->ScheduleCall(1, [this] { WatchRing(); });
+        testsupport::KeepClicking(*h_);
         DispatchAfterBattleEvent(hero, boss);
     }
     // Music numbers as started; a number already playing is not started again.
@@ -175,23 +190,57 @@ protected:
     host::HeadlessBackend* h_ = nullptr;
     host::HWND window_ = 0;
     std::vector<uint8_t> front_, back_, work_;
+    bool ringShown_ = false;
+    testsupport::StrictMessages messages_;  // every block asked for is in its script
 };
 
+// The settings the finale changed come back for the next campaign run; the
+// epilogue's messages come from the script of stage number 50.
 TEST_F(FinaleFlowTest, HeroWithTheWeaponGetsTheHappyEndingAndTheStageIsWon) {
+    g_optSideMarkers = 1;
+    g_optMoveScreen = 2;
     RunFinaleWith(HAPPY_ENDING_WEAPON);
     EXPECT_EQ(g_happyEnding, 1);
     EXPECT_EQ(g_stageCleared, 1);
     EXPECT_EQ(g_stageIndex, EPILOGUE_STAGE);
     EXPECT_EQ(Music(), (std::vector<int>{4, 18, 20}));
+    // Characters 2 and 4 alone in their pairs, 3 and 1 together.
+    EXPECT_EQ(messages_.Ids(), (std::vector<int>{0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x61, 0x62,
+                                                 0x63, 0x64, 0x61, 0x64, 0x46}));
+    EXPECT_EQ(messages_.Asked().front().script, "x:stage40.msg");
+    EXPECT_EQ(messages_.Asked().back().script, "x:stage50.msg");
+    EXPECT_TRUE(ringShown_);
+    EXPECT_EQ(g_optSideMarkers, 1);
+    EXPECT_EQ(g_optMoveScreen, 2);
+    EXPECT_EQ(g_mapZoom, 1);
+    EXPECT_EQ(g_screenFlickerOn, 0);
+    EXPECT_EQ(g_lightningOn, 0);
     EXPECT_TRUE(h_->Boxes().empty());
 }
 
+// The bad ending shakes with the smaller jitter and leaves the view at rest.
 TEST_F(FinaleFlowTest, AnyOtherWeaponGetsTheBadEnding) {
+    g_blitDy = 0;
+    int jitters = 0;
+    std::function<void()> watch = [&] {
+        if (g_screenShakeOn && g_blitDy != 0) {
+            ++jitters;
+            EXPECT_LT(g_blitDy, 4);
+        }
+        if (!g_creditsRollOn) h_->ScheduleCall(h_->Now() + 16, watch);
+    };
+    h_->ScheduleCall(1, watch);
     RunFinaleWith(45);
     EXPECT_EQ(g_happyEnding, 0);
     EXPECT_EQ(g_stageCleared, 1);
     EXPECT_EQ(g_stageIndex, EPILOGUE_STAGE);
     EXPECT_EQ(Music(), (std::vector<int>{4, 19}));
+    EXPECT_EQ(messages_.Ids(), (std::vector<int>{0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x65, 0x67, 0x6b, 0x6c}));
+    EXPECT_GT(jitters, 0);
+    EXPECT_EQ(g_blitDy, 0);
+    EXPECT_EQ(g_viewRect.bottom, VIEW_BOTTOM);
+    EXPECT_EQ(g_fullScreenLocked, 0);
+    EXPECT_EQ(g_screenShakeOn, 0);
     EXPECT_TRUE(h_->Boxes().empty());
 }
 

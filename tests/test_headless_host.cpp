@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "host/headless/driver.h"
@@ -365,11 +367,59 @@ TEST(HeadlessScript, ParsesEveryEventKind) {
     EXPECT_EQ(events[11].name, "title-1");
 }
 
+TEST(HeadlessScript, ParsesTheLinesThatFollowTheGame) {
+    const char* text =
+        "auto prompt click\n"
+        "when not menu stage 12\n"
+        "repeat 2\n"
+        "+100 click hotspot -2\n"
+        "+5 rclick unit 21\n"
+        "end\n"
+        "+0 click cell 20 5\n"
+        "+0 click command clear 0\n"
+        "at 10 key left\nat 11 key z\n"
+        "repeat 0\n+1 quit\nend\n";
+    std::vector<host::ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(host::ParseScript(text, &events, &error)) << error;
+    using K = host::ScriptEvent::Kind;
+    using T = host::ScriptEvent::Timing;
+    using P = host::ScriptPlace;
+    ASSERT_EQ(events.size(), 10u);
+    EXPECT_EQ(events[0].timing, T::Auto);
+    EXPECT_EQ(events[0].place, P::Pointer);
+    ASSERT_EQ(events[0].conditions.size(), 1u);
+    EXPECT_EQ(events[0].conditions[0].name, "prompt");
+    EXPECT_EQ(events[1].kind, K::When);
+    ASSERT_EQ(events[1].conditions.size(), 2u);
+    EXPECT_TRUE(events[1].conditions[0].negated);
+    EXPECT_EQ(events[1].conditions[1].name, "stage");
+    EXPECT_EQ(events[1].conditions[1].value, 12);
+    for (int i : {2, 4}) {  // the repeated block
+        EXPECT_EQ(events[i].timing, T::Relative);
+        EXPECT_EQ(events[i].at, 100u);
+        EXPECT_EQ(events[i].place, P::Hotspot);
+        EXPECT_EQ(events[i].x, -2);
+        EXPECT_EQ(events[i + 1].kind, K::RightClick);
+        EXPECT_EQ(events[i + 1].place, P::Unit);
+        EXPECT_EQ(events[i + 1].x, 21);
+    }
+    EXPECT_EQ(events[6].place, P::Cell);
+    EXPECT_EQ(events[6].y, 5);
+    EXPECT_EQ(events[7].place, P::Command);
+    EXPECT_EQ(events[7].x, 8);  // the clear command's id
+    EXPECT_EQ(events[7].y, 0);
+    EXPECT_EQ(events[8].key, host::VK_LEFT);
+    EXPECT_EQ(events[9].key, host::VK_Z);
+}
+
 TEST(HeadlessScript, RejectsBadLinesWithTheirNumber) {
     const char* bad[] = {
         "at x click 1 2", "at 10 click 1", "at 10 click 1 2 3", "at 10 key escape", "at 10 frame ../x",
         "at 10 frame a/b", "at 10 jump",   "answer maybe",      "click 1 2",        "at -1 quit",
-        "at 10 quit now",
+        "at 10 quit now",  "when",         "when map click",    "auto map",         "auto stage click",
+        "when not",        "+x click",     "+10",               "at 10 move hotspot 1", "end",
+        "at 10 click cell 1", "when mapp",  "+1 click command jump 0", "+1 click command clear",
     };
     for (const char* line : bad) {
         std::vector<host::ScriptEvent> events;
@@ -439,6 +489,110 @@ TEST(HeadlessDriver, ScriptFramesAndQuitRunAtTheirTimes) {
         << trace;
     EXPECT_NE(trace.find("audio 100 PlayWave \"wave/a.wav\"\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("end 100 script quit\n"), std::string::npos) << trace;
+}
+
+// The lines that follow the game, against a game whose states the test sets.
+class ScriptSequence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h_ = &testsupport::InstallHeadlessHost();
+        hwnd_ = ShownTestWindow();
+        host::SetTimer(hwnd_, 1, 16);
+    }
+    void Play(const char* text) {
+        std::vector<host::ScriptEvent> events;
+        std::string error;
+        ASSERT_TRUE(host::ParseScript(text, &events, &error)) << error;
+        host::ScriptGame game;
+        game.holds = [this](const host::ScriptCondition& c) {
+            if (c.name == "stage") return stage_ == c.value;
+            return c.name == "prompt" && prompt_;
+        };
+        game.locate = [](const host::ScriptEvent& e, int* x, int* y) {
+            if (e.place != host::ScriptPlace::Hotspot || e.x != 3) return false;
+            *x = 30;
+            *y = 40;
+            return true;
+        };
+        host::ApplyScript(*h_, events, "", &written_, [] { host::PostQuitMessage(0); }, game);
+    }
+    // The times and places of the left presses.
+    std::vector<std::pair<uint64_t, int>> Presses(std::function<void()> during, uint64_t until) {
+        std::vector<std::pair<uint64_t, int>> presses;
+        while (h_->Now() < until) {
+            if (testsupport::PumpOne() == 0) break;
+            if (during) during();
+            for (const Msg& m : g_got)
+                if (m.message == host::WM_LBUTTONDOWN) presses.push_back({h_->Now(), host::LoWord(m.lParam)});
+            g_got.clear();
+        }
+        return presses;
+    }
+
+    host::HeadlessBackend* h_ = nullptr;
+    HWND hwnd_ = 0;
+    std::vector<host::FrameWritten> written_;
+    int stage_ = -1;
+    bool prompt_ = false;
+};
+
+TEST_F(ScriptSequence, AWaitHoldsBeforeItsEventsAndTheyCountFromIt) {
+    Play("at 5 move 7 7\n"
+         "when stage 3\n"
+         "+50 click 1 1\n"
+         "+50 click hotspot 3\n"
+         "+10 click hotspot 4\n"  // not on show: nothing
+         "when stage 4\n"
+         "+0 click\n");
+    uint64_t stageAt = 0;
+    auto presses = Presses([&] {
+        if (h_->Now() >= 200 && stage_ == -1) {
+            stage_ = 3;
+            stageAt = h_->Now();
+        }
+        if (h_->Now() >= 1000 && stage_ == 3) stage_ = 4;
+    }, 2000);
+    ASSERT_EQ(presses.size(), 3u);
+    // Seen on a poll, held for the hold time, then 50 ms on and 50 more.
+    const uint64_t passed = presses[0].first - 50;
+    EXPECT_GE(passed, stageAt + host::SCRIPT_HOLD_MS);
+    EXPECT_LE(passed, stageAt + host::SCRIPT_HOLD_MS + 2 * host::SCRIPT_POLL_MS);
+    EXPECT_EQ(presses[0].second, 1);
+    EXPECT_EQ(presses[1].first, passed + 100);
+    EXPECT_EQ(presses[1].second, 30);
+    EXPECT_GT(presses[2].first, 1000u + host::SCRIPT_HOLD_MS);
+    EXPECT_EQ(presses[2].second, 30);  // where the pointer was
+}
+
+TEST_F(ScriptSequence, AutoEventsFireWhileTheirConditionsHoldWithQuietBetween) {
+    Play("when stage 1\n"
+         "auto prompt click 9 9\n"
+         "auto not prompt stage 1 click 5 5\n"
+         "+1000 quit\n");
+    auto presses = Presses([&] {
+        if (h_->Now() >= 100) stage_ = 1;
+        prompt_ = h_->Now() >= 500 && h_->Now() < 800;
+    }, 5000);
+    ASSERT_FALSE(presses.empty());
+    uint64_t last = 0;
+    int nines = 0, fives = 0;
+    for (auto [time, x] : presses) {
+        if (last) {
+            EXPECT_GE(time - last, host::SCRIPT_QUIET_MS);
+        }
+        last = time;
+        if (x == 9) {
+            ++nines;
+            EXPECT_GE(time, 500u);
+            EXPECT_LE(time, 800u + host::SCRIPT_POLL_MS + 1);
+        } else {
+            ++fives;
+            EXPECT_TRUE(time < 500 || time > 800) << time;
+        }
+    }
+    EXPECT_GE(nines, 2);
+    EXPECT_GE(fives, 5);
+    EXPECT_LT(h_->Now(), 1400u);  // the quit came 1000 ms after the wait
 }
 
 }  // namespace

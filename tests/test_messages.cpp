@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -33,6 +34,7 @@
 #include "story/event_hooks.h"
 #include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
+#include "tests/support/strict_messages.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -520,6 +522,25 @@ TEST_F(MessageTest, AQuitInsideTheWindowFreesWhatItSaved) {
 #endif
 }
 
+// The game skips a block its script lacks; the tests' strict check makes
+// that a failure naming the block and the script.
+TEST_F(MessageTest, AMissingBlockIsSkippedAndFailsTheStrictCheck) {
+    WriteBlock({"-AB", "a"});
+    testsupport::StrictMessages strict;
+    EXPECT_NONFATAL_FAILURE(ShowMessage(0x32), "message block 0x32 is not in x:stage01.msg");
+    EXPECT_TRUE(FrontPixelsUntouched());
+    ShowMessage(1);
+    EXPECT_EQ(CellColour(34, 12), 9);
+    strict.AllowMissing();
+    ShowMessage(0x33);
+    ASSERT_EQ(strict.Asked().size(), 3u);
+    EXPECT_EQ(strict.Ids(), (std::vector<int>{0x32, 1, 0x33}));
+    EXPECT_FALSE(strict.Asked()[0].found);
+    EXPECT_TRUE(strict.Asked()[1].found);
+    EXPECT_EQ(strict.Asked()[1].script, "x:stage01.msg");
+    EXPECT_TRUE(host_->Boxes().empty());
+}
+
 TEST_F(MessageTest, FindSpeakerCode) {
     const std::pair<const char*, int> cases[] = {
         {"ka", 1}, {"ru", 2}, {"re", 23}, {"kax", 1}, {"zz", 0}, {"k", 0}, {"", 0}, {"ak", 0},
@@ -567,7 +588,10 @@ std::vector<Block> ParseBlocks(const std::string& bytes) {
 }
 
 TEST_F(MessageTest, SampleScriptsAreWellFormed) {
-    ASSERT_TRUE(sample::WriteMessageScripts(dir_));
+    // The general blocks and the story's scene blocks appended to them.
+    for (auto writer : {sample::WriteMessageScripts, sample::WriteEpisode1Scripts, sample::WriteEndingScripts,
+                        sample::WriteEpisode3PrologueScripts})
+        ASSERT_TRUE(writer(dir_));
     ASSERT_TRUE(sample::WriteFacePortraits(dir_));
     for (int number = 1; number <= 52; ++number) {
         SCOPED_TRACE("stage" + std::to_string(number));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,70 @@ TEST(SdlFrameConvert, ConvertsLongRowsAndTheFullTable) {
     host::ConvertImage8(image, {0, 0, 37, 6}, 0, 0, frame.data(), 37, 6, 37);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 37; ++x) ASSERT_EQ(frame[y * 37 + x], Colour(pixels[(5 - y) * 37 + x]));
+}
+
+// A frame kept after one present, then a change made: whether the next
+// present would show the same.
+TEST(SdlShownFrame, SameOnlyWhenNothingVisibleChanged) {
+    struct Case {
+        const char* name;
+        bool same;
+        std::function<void(SmallImage&, host::Rect&, int& dstX, int& outWidth, std::string& debugLine)> change;
+    };
+    // The view (1, 0)-(5, 3) of the 6 x 4 image at (1, 1) of an 8 x 5 frame:
+    // pixel values 2..5, 12..15 and 22..25 show; column 0, column 5 and row 3
+    // (values 31..36) do not.
+    const Case cases[] = {
+        {"nothing", true, [](SmallImage&, host::Rect&, int&, int&, std::string&) {}},
+        {"a pixel on the view", false,
+         [](SmallImage& p, host::Rect&, int&, int&, std::string&) { p.pixels[(3 - 1) * 6 + 2] = 99; }},
+        {"a pixel in the column left of the view", true,
+         [](SmallImage& p, host::Rect&, int&, int&, std::string&) { p.pixels[(3 - 1) * 6 + 0] = 99; }},
+        {"a pixel in the row below the view", true,
+         [](SmallImage& p, host::Rect&, int&, int&, std::string&) { p.pixels[(3 - 3) * 6 + 2] = 99; }},
+        {"a colour that a view pixel uses", false,
+         [](SmallImage& p, host::Rect&, int&, int&, std::string&) { p.colours[12 * 4 + 1] ^= 1; }},
+        {"a colour that only hidden pixels use", true,
+         [](SmallImage& p, host::Rect&, int&, int&, std::string&) { p.colours[31 * 4] ^= 1; }},
+        {"a colour that no pixel uses", true,
+         [](SmallImage& p, host::Rect&, int&, int&, std::string&) { p.colours[200 * 4 + 2] ^= 1; }},
+        {"the unused fourth byte of a used colour", true,
+         [](SmallImage& p, host::Rect&, int&, int&, std::string&) { p.colours[12 * 4 + 3] = 7; }},
+        {"the source rectangle", false,
+         [](SmallImage&, host::Rect& src, int&, int&, std::string&) { src.left = 2; }},
+        {"the destination", false, [](SmallImage&, host::Rect&, int& dstX, int&, std::string&) { dstX = 2; }},
+        {"the output's size", false, [](SmallImage&, host::Rect&, int&, int& w, std::string&) { w = 9; }},
+        {"the debug line", false, [](SmallImage&, host::Rect&, int&, int&, std::string& line) { line = "t=1"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallImage picture;
+        host::Rect src{1, 0, 5, 3};
+        int dstX = 1, outWidth = 8;
+        std::string line;
+        host::ShownFrame shown;
+        EXPECT_FALSE(shown.SameAs(picture.image, src, dstX, 1, outWidth, 5, line.c_str()));
+        shown.Keep(picture.image, src, dstX, 1, outWidth, 5, line.c_str());
+        c.change(picture, src, dstX, outWidth, line);
+        EXPECT_EQ(shown.SameAs(picture.image, src, dstX, 1, outWidth, 5, line.c_str()), c.same);
+    }
+}
+
+TEST(SdlShownFrame, AColourSkippedWhileUnusedCountsOnceAPixelTakesIt) {
+    SmallImage picture;
+    const host::Rect src{0, 0, 6, 4};
+    host::ShownFrame shown;
+    shown.Keep(picture.image, src, 0, 0, 6, 4, "");
+    picture.colours[200 * 4] ^= 1;  // unused: nothing to show
+    EXPECT_TRUE(shown.SameAs(picture.image, src, 0, 0, 6, 4, ""));
+    picture.pixels[0] = 200;
+    EXPECT_FALSE(shown.SameAs(picture.image, src, 0, 0, 6, 4, ""));
+    // Nothing of the image on the frame: black either way, whatever it holds.
+    shown.Keep(picture.image, src, 40, 0, 6, 4, "");
+    picture.pixels[1] = 77;
+    picture.colours[0] ^= 1;
+    EXPECT_TRUE(shown.SameAs(picture.image, src, 40, 0, 6, 4, ""));
+    EXPECT_TRUE(shown.SameAs(host::Image8{}, src, 0, 0, 6, 4, ""));
 }
 
 TEST(SdlMessageBoxText, ConvertsCodePage949ToUtf8) {

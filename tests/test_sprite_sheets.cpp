@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "tests/screen_fixture.h"
+#include "tools/sample_data/battle_sheet_needs.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace fs = std::filesystem;
@@ -152,21 +153,38 @@ TEST_F(SpriteSheetsTest, SheetsTakeConsecutiveSlotsEvenAfterAFailure) {
     }
 }
 
-TEST_F(SpriteSheetsTest, SampleSheetsCoverEveryFrameTheyAreAskedFor) {
+// The frames in a sheet's table: its offsets run from the end of the header
+// to the first frame.
+int FrameCount(const SpzFile& spz) {
+    if (!spz.block || spz.size < 34) return 0;
+    return ((spz.block[32] | (spz.block[33] << 8)) - 32) / 2;
+}
+
+TEST_F(SpriteSheetsTest, SampleSheetsHoldTheFramesTheirModulesNeed) {
     ASSERT_TRUE(sample::WriteBattleSheets(dir));
-    for (int number = 0; number < 45; ++number) {
-        LoadBattleSpriteSheet(0, static_cast<int16_t>(number), 0);
-        const int slot = g_nextActorSlot - 1;
-        ASSERT_NE(g_sheetImage[slot], nullptr) << number;
+    bool baseSheet[45] = {};
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const sample::SheetFrames& need : sample::BattleSheetFrames()) {
+        const std::string name = std::to_string(need.number) + "/" + std::to_string(need.variant);
+        g_nextActorSlot = 0;
+        LoadBattleSpriteSheet(0, static_cast<int16_t>(need.number), static_cast<int16_t>(need.variant));
+        ASSERT_NE(g_sheetImage[0], nullptr) << name;
+        EXPECT_EQ(FrameCount(g_sheetSpz[0]), need.frames) << name;
         SpzFrame f;
-        for (int frame = 0; frame < 32; ++frame) EXPECT_TRUE(GetSpzFrame(g_sheetSpz[slot], frame, &f)) << frame;
-        g_nextActorSlot = 0;
+        for (int frame = 0; frame < need.frames; ++frame)
+            EXPECT_TRUE(GetSpzFrame(g_sheetSpz[0], frame, &f)) << name << " frame " << frame;
+        if (need.number < 45 && need.variant == 0) baseSheet[need.number] = true;
+        const auto* p = reinterpret_cast<const uint8_t*>(g_sheetImage[0]);
+        pictures.emplace_back(p, p + g_sheetImage[0]->BlockSize());
+        if (need.number == 99) {
+            ASSERT_TRUE(GetSpzFrame(g_sheetSpz[0], 0x11, &f));
+            EXPECT_EQ(f.bytes[0], 0) << "the shadow pose that shows nothing";
+        }
     }
-    for (auto [number, variant] : {std::pair{42, 3}, {9, 2}, {97, 0}, {98, 0}}) {
-        LoadBattleSpriteSheet(0, static_cast<int16_t>(number), static_cast<int16_t>(variant));
-        EXPECT_NE(g_sheetImage[g_nextActorSlot - 1], nullptr) << number;
-        g_nextActorSlot = 0;
-    }
+    for (int c = 0; c < 45; ++c) EXPECT_TRUE(baseSheet[c]) << "class " << c << " has no base sheet";
+    // No two sheets alike, so a test can tell which one an action loaded.
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_NE(pictures[i], pictures[j]) << i << " " << j;
     EXPECT_EQ(MemoryErrors(), 0);
 }
 
@@ -197,9 +215,12 @@ TEST_F(SpriteSheetsTest, BackgroundDrawsTheCameraColumnsTileByTile) {
             }
         }
     }
-    // Nothing above or below the 15 rows.
+    // Nothing above or below the 15 rows, nor left of the view, where a
+    // tile at pixel 640 would wrap to.
     EXPECT_EQ(At(100, 31), 0);
     EXPECT_EQ(At(100, 272), 0);
+    for (int y = 0; y < 416; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(At(x, y), 0) << x << "," << y;
 
     ClearFront();
     ResetBattleBgDirty(0);

@@ -9,6 +9,7 @@
 #include "battle/actors.h"
 #include "battle/attack.h"
 #include "battle/battle_flow.h"
+#include "battle/class_modules.h"
 #include "battle/sprite_sheets.h"
 #include "battle/stage_setup.h"
 #include "tests/battle_fixture.h"
@@ -158,6 +159,30 @@ TEST_F(StageSetupTest, HeaderDrawsBothWindowsAndTheBars) {
     EXPECT_EQ(middle, 0);  // the message window is not the header's
     EXPECT_EQ(Run(24, 330, 6), 41);
     EXPECT_EQ(Run(456, 330, 6), 41);
+
+    // A terrain type the map set has no name for shows none.
+    g_terrainClass[0] = g_terrainClass[1] = 9;  // type 10 of map set 0
+    DrawBattleHeader();
+}
+
+TEST_F(StageSetupTest, EachBattleStartsWithoutAnActionSheetAndUndrawnCells) {
+    UnitRecord* hero = Put(0, 5, 5, 1, 0, 0, 16);
+    UnitRecord* foe = Put(20, 6, 5, 13, 0, 5, 16);
+    Store(hero, foe, 0);
+    g_battleActors[ACTION_SHEET_ACTOR].sheet = 0;  // left over from another battle
+    SetUpBattleStage(0);
+    EXPECT_EQ(g_actionSheetSlot, -1);
+    // An action that frees its sheet without having loaded one frees nothing.
+    g_sheetImage[0] = static_cast<PackedDib*>(std::malloc(64));
+    g_sheetImageLoaded[0] = 1;
+    FreeActionSheet();
+    EXPECT_EQ(g_sheetImageLoaded[0], 1);
+    FreeBattleResources();
+
+    AllocBattleBgCells();
+    ASSERT_NE(g_battleBgCells, nullptr);
+    for (int i = 0; i < BATTLE_BG_CELLS_SIZE; ++i) ASSERT_EQ(g_battleBgCells[i], 0xFF) << i;
+    FreeBattleResources();
 }
 
 TEST_F(StageSetupTest, FreeingEmptiesEverything) {

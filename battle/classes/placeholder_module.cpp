@@ -70,9 +70,12 @@ int RunPlaceholderStrike(int16_t side, int16_t code) {
 // once (the classes' own sequences show the fall).
 void RunPlaceholderKnockOut(int16_t side) { g_combatantPhase[side] = 0; }
 
-const ClassModuleSpec PLACEHOLDER_SPEC = {
-    0, 0, IDLE_LOOP, {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, {0, 0, 0, 0}, {0, 0}, 0,
-    RunPlaceholderKnockOut, RunPlaceholderStrike,
+// Every action code plays the same strike; the row's variant is the code.
+constexpr ClassModuleSpec PLACEHOLDER_SPEC = {
+    .knockOut = RunPlaceholderKnockOut,
+    .actions = {{RunPlaceholderStrike, 0x0C}, {RunPlaceholderStrike, 0x0D}, {RunPlaceholderStrike, 0x0E},
+                {RunPlaceholderStrike, 0x0F}, {RunPlaceholderStrike, 0x10}, {RunPlaceholderStrike, 0x11},
+                {RunPlaceholderStrike, 0x12}},
 };
 
 }  // namespace

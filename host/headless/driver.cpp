@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace host {
 namespace {
@@ -90,6 +91,7 @@ const char* DriverUsage() {
            "  --date \"YYYY-MM-DD HH:MM:SS\"  the local time the game sees\n"
            "  --frames DIR         write frames the script asks for, and end.png, as PNG\n"
            "  --already-running    behave as if another copy were running\n"
+           "  --developer          the game's developer switch (warp and clear commands)\n"
            "  --desktop WxH        desktop size (default 1024x768)\n"
            "  --help               this text\n";
 }
@@ -108,6 +110,8 @@ bool ParseDriverArguments(const std::vector<std::string>& args, DriverOptions* o
         std::string v;
         if (a == "--help" || a == "-h") {
             o->help = true;
+        } else if (a == "--developer") {
+            o->developer = true;
         } else if (a == "--already-running") {
             o->config.alreadyRunning = true;
         } else if (a == "--data") {
@@ -144,34 +148,164 @@ bool ParseDriverArguments(const std::vector<std::string>& args, DriverOptions* o
     return true;
 }
 
-void ApplyScript(HeadlessBackend& backend, const std::vector<ScriptEvent>& events, const std::string& framesDir,
-                 std::vector<FrameWritten>* written, std::function<void()> onQuit) {
+namespace {
+
+// Everything an event needs when it fires.
+struct ScriptRun {
+    HeadlessBackend* backend = nullptr;
+    std::string framesDir;
+    std::vector<FrameWritten>* written = nullptr;
+    std::function<void()> onQuit;
+    ScriptGame game;
+
+    bool Holds(const std::vector<ScriptCondition>& conditions) const {
+        for (const ScriptCondition& c : conditions) {
+            bool holds = game.holds && game.holds(c);
+            if (holds == c.negated) return false;
+        }
+        return true;
+    }
+};
+
+// A click on a place of the game, looked up when it fires.
+void ClickPlace(const ScriptRun& run, const ScriptEvent& e) {
+    HeadlessBackend* b = run.backend;
+    int x = 0, y = 0;
+    if (e.place == ScriptPlace::Pointer) {
+        x = b->PointerX();
+        y = b->PointerY();
+    } else if (!run.game.locate || !run.game.locate(e, &x, &y)) {
+        std::fprintf(stderr, "veltrane-headless: at %" PRIu64 " ms the place to click is not on show\n", b->Now());
+        return;
+    }
+    if (e.kind == ScriptEvent::Kind::Click)
+        b->ScheduleClick(b->Now(), x, y);
+    else
+        b->ScheduleRightClick(b->Now(), x, y);
+}
+
+void Fire(const std::shared_ptr<ScriptRun>& run, const ScriptEvent& e, uint64_t at) {
     using K = ScriptEvent::Kind;
-    for (const ScriptEvent& e : events) {
-        switch (e.kind) {
-            case K::Click: backend.ScheduleClick(e.at, e.x, e.y); break;
-            case K::RightClick: backend.ScheduleRightClick(e.at, e.x, e.y); break;
-            case K::Move: backend.ScheduleMove(e.at, e.x, e.y); break;
-            case K::LeftDown: backend.ScheduleLeftDown(e.at, e.x, e.y); break;
-            case K::LeftUp: backend.ScheduleLeftUp(e.at, e.x, e.y); break;
-            case K::RightDown: backend.ScheduleRightDown(e.at, e.x, e.y); break;
-            case K::RightUp: backend.ScheduleRightUp(e.at, e.x, e.y); break;
-            case K::Key: backend.ScheduleKey(e.at, e.key); break;
-            case K::Close: backend.ScheduleClose(e.at); break;
-            case K::Answer: backend.AnswerNextOkCancel(e.answer); break;
-            case K::Quit: backend.ScheduleCall(e.at, onQuit); break;
-            case K::Frame: {
-                std::string name = e.name;
-                HeadlessBackend* b = &backend;
-                backend.ScheduleCall(e.at, [b, name, framesDir, written] {
-                    const HeadlessFrame& frame = b->ShownFrame();
-                    bool ok = framesDir.empty() || HeadlessBackend::WritePng(frame, framesDir + "/" + name + ".png");
-                    written->push_back(FrameWritten{b->Now(), name, frame.Hash(), ok});
-                });
-                break;
-            }
+    HeadlessBackend& backend = *run->backend;
+    if ((e.kind == K::Click || e.kind == K::RightClick) && e.place != ScriptPlace::Point) {
+        backend.ScheduleCall(at, [run, e] { ClickPlace(*run, e); });
+        return;
+    }
+    switch (e.kind) {
+        case K::Click: backend.ScheduleClick(at, e.x, e.y); break;
+        case K::RightClick: backend.ScheduleRightClick(at, e.x, e.y); break;
+        case K::Move: backend.ScheduleMove(at, e.x, e.y); break;
+        case K::LeftDown: backend.ScheduleLeftDown(at, e.x, e.y); break;
+        case K::LeftUp: backend.ScheduleLeftUp(at, e.x, e.y); break;
+        case K::RightDown: backend.ScheduleRightDown(at, e.x, e.y); break;
+        case K::RightUp: backend.ScheduleRightUp(at, e.x, e.y); break;
+        case K::Key: backend.ScheduleKey(at, e.key); break;
+        case K::Close: backend.ScheduleClose(at); break;
+        case K::Answer: backend.AnswerNextOkCancel(e.answer); break;
+        case K::Quit: backend.ScheduleCall(at, run->onQuit); break;
+        case K::When: break;
+        case K::Frame: {
+            std::string name = e.name;
+            backend.ScheduleCall(at, [run, name] {
+                HeadlessBackend* b = run->backend;
+                const HeadlessFrame& frame = b->ShownFrame();
+                bool ok = run->framesDir.empty() ||
+                          HeadlessBackend::WritePng(frame, run->framesDir + "/" + name + ".png");
+                run->written->push_back(FrameWritten{b->Now(), name, frame.Hash(), ok});
+            });
+            break;
         }
     }
+}
+
+// Plays the lines that follow the game: polled every few ms, it fires an
+// "auto" event whose conditions hold, or else moves on through the "+"
+// lines and the "when" waits in script order.
+class Sequencer : public std::enable_shared_from_this<Sequencer> {
+public:
+    Sequencer(std::shared_ptr<ScriptRun> run, std::vector<ScriptEvent> lines)
+        : run_(std::move(run)), lines_(std::move(lines)) {}
+
+    void Poll() {
+        const uint64_t now = run_->backend->Now();
+        if (now >= quietUntil_) {
+            bool acted = false;
+            for (const ScriptEvent& rule : autos_) {
+                if (!run_->Holds(rule.conditions)) continue;
+                Fire(run_, rule, now + 1);
+                quietUntil_ = now + SCRIPT_QUIET_MS;
+                since_ = 0;
+                acted = true;
+                break;
+            }
+            if (!acted) Advance(now);
+        }
+        if (next_ < lines_.size() || !autos_.empty()) {
+            auto self = shared_from_this();
+            run_->backend->ScheduleCall(now + SCRIPT_POLL_MS, [self] { self->Poll(); });
+        }
+    }
+
+private:
+    void Advance(uint64_t now) {
+        while (next_ < lines_.size()) {
+            const ScriptEvent& e = lines_[next_];
+            if (e.timing == ScriptEvent::Timing::Relative) {
+                base_ += e.at;
+                Fire(run_, e, base_);
+                readyAt_ = base_;
+                ++next_;
+                continue;
+            }
+            // A rule or a wait starts once the events before it have fired.
+            if (readyAt_ != 0 && now <= readyAt_) return;
+            if (e.timing == ScriptEvent::Timing::Auto) {
+                autos_.push_back(e);
+            } else {
+                // `since_` is one past the time the conditions first held.
+                if (!run_->Holds(e.conditions)) {
+                    since_ = 0;
+                    return;
+                }
+                if (since_ == 0) since_ = now + 1;
+                if (now + 1 < since_ + SCRIPT_HOLD_MS) return;
+                since_ = 0;
+                base_ = now;
+            }
+            ++next_;
+        }
+    }
+
+    std::shared_ptr<ScriptRun> run_;
+    std::vector<ScriptEvent> lines_;
+    std::vector<ScriptEvent> autos_;
+    size_t next_ = 0;
+    uint64_t base_ = 0;     // the time "+" lines count from
+    uint64_t readyAt_ = 0;  // when the last "+" event fires
+    uint64_t since_ = 0;
+    uint64_t quietUntil_ = 0;
+};
+
+}  // namespace
+
+void ApplyScript(HeadlessBackend& backend, const std::vector<ScriptEvent>& events, const std::string& framesDir,
+                 std::vector<FrameWritten>* written, std::function<void()> onQuit, ScriptGame game) {
+    auto run = std::make_shared<ScriptRun>();
+    run->backend = &backend;
+    run->framesDir = framesDir;
+    run->written = written;
+    run->onQuit = std::move(onQuit);
+    run->game = std::move(game);
+    std::vector<ScriptEvent> followed;
+    for (const ScriptEvent& e : events) {
+        if (e.kind == ScriptEvent::Kind::When || e.timing != ScriptEvent::Timing::Absolute)
+            followed.push_back(e);
+        else
+            Fire(run, e, e.at);
+    }
+    if (followed.empty()) return;
+    auto sequencer = std::make_shared<Sequencer>(run, std::move(followed));
+    backend.ScheduleCall(0, [sequencer] { sequencer->Poll(); });
 }
 
 std::string QuoteCp949(const std::string& text) {

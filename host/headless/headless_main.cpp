@@ -13,10 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign.h"
+#include "campaign/commands.h"
+#include "campaign/lookups.h"
+#include "campaign/map_cursor.h"
+#include "campaign/map_draw.h"
+#include "campaign/map_view.h"
+#include "campaign/units.h"
 #include "host/backend.h"
 #include "host/headless/driver.h"
 #include "host/headless/headless.h"
+#include "platform/blit.h"
+#include "platform/devtools.h"
+#include "platform/mouse.h"
 #include "platform/shell.h"
+#include "story/epilogue.h"
 
 namespace {
 
@@ -48,6 +59,93 @@ bool ReadFile(const std::string& path, std::string* text) {
 std::string Absolute(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     return host::GetCurrentDirectory() + "/" + path;
+}
+
+// ---- What a script's game-following lines see of the game -------------------
+
+constexpr int PROMPT_CURSOR_A = 5;  // the blinking cursor of a click wait
+constexpr int PROMPT_CURSOR_B = 6;
+
+bool PromptShown() { return g_cursorIndex == PROMPT_CURSOR_A || g_cursorIndex == PROMPT_CURSOR_B; }
+bool MapCursorRunning() { return g_mapCursorX != -1 && g_altChipStyle == 0; }
+bool ListMenuOpen() { return g_altChipStyle == 1; }
+// A one-line choice of at least two options on one row.
+bool QuestionOpen() {
+    return !PromptShown() && !MapCursorRunning() && !ListMenuOpen() && g_hotspots[0].id == 0 &&
+           g_hotspots[1].id == 1 && g_hotspots[0].y0 == g_hotspots[1].y0;
+}
+
+bool GameHolds(const host::ScriptCondition& c) {
+    if (c.name == "prompt") return PromptShown();
+    if (c.name == "map") return MapCursorRunning();
+    if (c.name == "menu") return ListMenuOpen();
+    if (c.name == "question") return QuestionOpen();
+    if (c.name == "credits") return g_creditsRollOn != 0;
+    if (c.name == "stage") return g_stageIndex == c.value;
+    return false;
+}
+
+// Game pixel -> client point of the window on show.
+void ToClient(int gx, int gy, int* x, int* y) {
+    *x = gx + g_blitDx;
+    *y = gy + g_blitDy;
+}
+
+// The centre of the index-th hotspot in use, counted from the end when negative.
+bool LocateHotspot(int index, int* x, int* y) {
+    std::vector<const Hotspot*> used;
+    for (const Hotspot& h : g_hotspots)
+        if (h.id != -1) used.push_back(&h);
+    const int n = static_cast<int>(used.size());
+    const int at = index < 0 ? n + index : index;
+    if (at < 0 || at >= n) return false;
+    ToClient((used[at]->x0 + used[at]->x1) / 2, (used[at]->y0 + used[at]->y1) / 2, x, y);
+    return true;
+}
+
+// The middle of a map cell on the view of a running stage.
+bool LocateCell(int cx, int cy, int* x, int* y) {
+    if (g_stageIndex < 0 || g_stageIndex >= STAGE_COUNT || g_mapZoom < 1) return false;
+    const int vx = cx - g_viewX, vy = cy - g_viewY;
+    if (vx < 0 || vy < 0 || vx >= g_viewCols || vy >= g_viewRows) return false;
+    int column = 0, line = 0;
+    ConvertCellToScreen(vx, vy, &column, &line);
+    ToClient((column + g_cellColumns / 2) * 8, line + g_cellHeight / 2, x, y);
+    return true;
+}
+
+// Character 0 is the first party unit on the map (the one a turn starts centred on).
+bool LocateUnit(int charId, int* x, int* y) {
+    const UnitRecord* unit = charId == 0 ? FindFirstPartyUnit() : FindUnitByCharId(charId);
+    if (!unit || unit->slotId <= 0) return false;
+    return LocateCell(unit->x, unit->y, x, y);
+}
+
+// The item of a unit command in the command menu of character C (0: the
+// first party unit), found the way the menu was built.
+bool LocateCommand(int command, int charId, int* x, int* y) {
+    UnitRecord* unit = charId == 0 ? FindFirstPartyUnit() : FindUnitByCharId(charId);
+    if (!unit || !ListMenuOpen()) return false;
+    int32_t ids[MENU_COMMAND_COUNT];
+    const int n = CollectUnitCommands(unit, ids);
+    for (int i = 0; i < n; ++i) {
+        if (ids[i] != command) continue;
+        const Hotspot& item = g_hotspots[i];  // a list menu's item i
+        if (item.id != i) return false;
+        ToClient((item.x0 + item.x1) / 2, (item.y0 + item.y1) / 2, x, y);
+        return true;
+    }
+    return false;
+}
+
+bool GameLocates(const host::ScriptEvent& e, int* x, int* y) {
+    switch (e.place) {
+        case host::ScriptPlace::Command: return LocateCommand(e.x, e.y, x, y);
+        case host::ScriptPlace::Hotspot: return LocateHotspot(e.x, x, y);
+        case host::ScriptPlace::Cell: return LocateCell(e.x, e.y, x, y);
+        case host::ScriptPlace::Unit: return LocateUnit(e.x, x, y);
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -94,7 +192,9 @@ int main(int argc, char** argv) {
     auto backend = std::make_unique<host::HeadlessBackend>(options.config);
     g_runBackend = backend.get();
     host::SetBackend(std::move(backend));
-    host::ApplyScript(*g_runBackend, events, g_runFramesDir, &g_runFramesWritten, [] { Finish("script quit", 0); });
+    host::ApplyScript(*g_runBackend, events, g_runFramesDir, &g_runFramesWritten, [] { Finish("script quit", 0); },
+                      host::ScriptGame{GameHolds, GameLocates});
+    if (options.developer) g_debugMode = 1;
 
     int code = WinMain(0, 0, "", 1);
     Finish("exit code " + std::to_string(code), code);

@@ -26,6 +26,11 @@ void ConvertRow(const uint8_t* in, uint32_t* out, int width, const uint32_t* loo
     for (; x < width; ++x) out[x] = lookup[in[x]];
 }
 
+// Row y (top-down) of the image's pixels, from column x.
+const uint8_t* ImageRow(const Image8& image, int x, int y) {
+    return image.pixels + static_cast<std::ptrdiff_t>(image.height - 1 - y) * image.width + x;  // bottom-up rows
+}
+
 }  // namespace
 
 void BuildColourLookup(const uint8_t* colours, uint32_t lookup[256]) {
@@ -35,8 +40,7 @@ void BuildColourLookup(const uint8_t* colours, uint32_t lookup[256]) {
     }
 }
 
-void ConvertImage8(const Image8& image, const Rect& src, int dstX, int dstY, uint32_t* out, int outWidth,
-                   int outHeight, int outPitch) {
+VisiblePart FindVisiblePart(const Image8& image, const Rect& src, int dstX, int dstY, int outWidth, int outHeight) {
     // Cut the source to the image, moving the destination along with it.
     int left = src.left, top = src.top, right = src.right, bottom = src.bottom;
     if (left < 0) { dstX -= left; left = 0; }
@@ -48,26 +52,78 @@ void ConvertImage8(const Image8& image, const Rect& src, int dstX, int dstY, uin
     if (dstY < 0) { top -= dstY; dstY = 0; }
     right = std::min(right, left + (outWidth - dstX));
     bottom = std::min(bottom, top + (outHeight - dstY));
-    bool empty = !image.pixels || !image.colours || right <= left || bottom <= top;
-    int width = empty ? 0 : right - left;
-    int firstRow = empty ? outHeight : dstY;
-    int endRow = empty ? outHeight : dstY + (bottom - top);
+    if (!image.pixels || !image.colours || right <= left || bottom <= top) return VisiblePart{};
+    return VisiblePart{left, top, right - left, bottom - top, dstX, dstY};
+}
+
+void ConvertImage8(const Image8& image, const Rect& src, int dstX, int dstY, uint32_t* out, int outWidth,
+                   int outHeight, int outPitch) {
+    const VisiblePart part = FindVisiblePart(image, src, dstX, dstY, outWidth, outHeight);
+    int firstRow = part.Empty() ? outHeight : part.dstY;
+    int endRow = part.Empty() ? outHeight : part.dstY + part.height;
 
     uint32_t lookup[256];
-    if (!empty) BuildColourLookup(image.colours, lookup);
+    if (!part.Empty()) BuildColourLookup(image.colours, lookup);
     for (int y = 0; y < outHeight; ++y) {
         uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * outPitch;
         if (y < firstRow || y >= endRow) {
             std::fill(row, row + outWidth, kBlack);
             continue;
         }
-        int imageRow = image.height - 1 - (top + y - dstY);  // bottom-up rows
-        const uint8_t* in = image.pixels + static_cast<std::ptrdiff_t>(imageRow) * image.width + left;
-        std::fill(row, row + dstX, kBlack);
-        uint32_t* p = row + dstX;
-        ConvertRow(in, p, width, lookup);
-        std::fill(p + width, row + outWidth, kBlack);
+        std::fill(row, row + part.dstX, kBlack);
+        uint32_t* p = row + part.dstX;
+        ConvertRow(ImageRow(image, part.left, part.top + y - part.dstY), p, part.width, lookup);
+        std::fill(p + part.width, row + outWidth, kBlack);
     }
+}
+
+// ---- The frame shown -----------------------------------------------------------
+
+bool ShownFrame::SameAs(const Image8& image, const Rect& src, int dstX, int dstY, int outWidth, int outHeight,
+                        const char* debugLine) {
+    if (!kept_ || outWidth != outWidth_ || outHeight != outHeight_ || debugLine_ != debugLine) return false;
+    const VisiblePart part = FindVisiblePart(image, src, dstX, dstY, outWidth, outHeight);
+    if (part.Empty() || part_.Empty()) return part.Empty() && part_.Empty();  // all black either way
+    if (part.left != part_.left || part.top != part_.top || part.width != part_.width ||
+        part.height != part_.height || part.dstX != part_.dstX || part.dstY != part_.dstY)
+        return false;
+    for (int y = 0; y < part.height; ++y)
+        if (std::memcmp(ImageRow(image, part.left, part.top + y), &pixels_[static_cast<size_t>(y) * part.width],
+                        part.width) != 0)
+            return false;
+    if (std::memcmp(image.colours, colours_, sizeof colours_) == 0) return true;
+    // Some colours changed: the frame did only when a visible pixel uses one.
+    // The fourth byte of an entry is not shown.
+    FindUsedColours();
+    for (int i = 0; i < 256; ++i)
+        if (used_[i] && std::memcmp(image.colours + i * 4, colours_ + i * 4, 3) != 0) return false;
+    return true;
+}
+
+void ShownFrame::Keep(const Image8& image, const Rect& src, int dstX, int dstY, int outWidth, int outHeight,
+                      const char* debugLine) {
+    kept_ = true;
+    outWidth_ = outWidth;
+    outHeight_ = outHeight;
+    debugLine_ = debugLine;
+    part_ = FindVisiblePart(image, src, dstX, dstY, outWidth, outHeight);
+    usedKnown_ = false;
+    if (part_.Empty()) {
+        pixels_.clear();
+        return;
+    }
+    pixels_.resize(static_cast<size_t>(part_.width) * part_.height);
+    for (int y = 0; y < part_.height; ++y)
+        std::memcpy(&pixels_[static_cast<size_t>(y) * part_.width], ImageRow(image, part_.left, part_.top + y),
+                    part_.width);
+    std::memcpy(colours_, image.colours, sizeof colours_);
+}
+
+void ShownFrame::FindUsedColours() {
+    if (usedKnown_) return;
+    std::fill(std::begin(used_), std::end(used_), false);
+    for (uint8_t p : pixels_) used_[p] = true;
+    usedKnown_ = true;
 }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/instance_lock.h"
@@ -15,6 +16,7 @@
 #include "host/sdl/frame_convert.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_message_box.h"
+#include "host/sdl/x11_window_manager.h"
 
 namespace host {
 
@@ -55,6 +57,8 @@ SDL_Rect FitRect(int lw, int lh, int ow, int oh) {
     return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
 }
 
+PresentObserver g_presentObserver;
+
 class SdlBackend final : public Backend {
 public:
     bool Init();
@@ -92,7 +96,10 @@ private:
     void ApplyWindows();
     bool CreateSdlWindow();
     void SetWindowedSize(int clientWidth, int clientHeight);
-    void RenderFrame();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void RenderFrame(bool observed = false);
+    void ObserveOutput(int width, int height);
     void HandleEvent(const SDL_Event& event);
     void FlushMotion();
     SDL_Rect OutputRect(double* outPerWindowX, double* outPerWindowY);
@@ -114,13 +121,15 @@ private:
     HWND m_shown = 0;
     HWND m_foreground = 0;
     bool m_fullScreen = false;
+    bool m_fullScreenByHand = false;  // a borderless window over the display
     bool m_visible = false;
     int m_clientWidth = 1, m_clientHeight = 1;
     std::string m_caption;
 
-    // The last frame, to skip presenting one that has not changed.
-    std::vector<uint8_t> m_lastFrame;
+    // The texture holds the frame last drawn, and what that frame shows, to
+    // skip presenting one that would show the same.
     bool m_frameValid = false;
+    ShownFrame m_shownFrame;
 
     uint32_t m_lastPump = 0;
     bool m_motionPending = false;
@@ -224,6 +233,33 @@ void SdlBackend::SetWindowedSize(int clientWidth, int clientHeight) {
     }
 }
 
+// Full screen is the window manager's business; on an X server without one
+// the window is made to cover the display by hand, the frame then scaled and
+// letterboxed in it as in any full-screen window.
+void SdlBackend::EnterFullScreen() {
+    SDL_Rect bounds;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+    if (OnBareXServer(m_window) && SDL_GetDisplayBounds(display, &bounds) == 0) {
+        if (m_fullScreen && !m_fullScreenByHand) SDL_SetWindowFullscreen(m_window, 0);
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+        SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+        m_fullScreenByHand = true;
+        return;
+    }
+    if (m_fullScreenByHand) LeaveFullScreen();
+    SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlBackend::LeaveFullScreen() {
+    if (m_fullScreenByHand) {
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        m_fullScreenByHand = false;
+    } else if (m_fullScreen) {
+        SDL_SetWindowFullscreen(m_window, 0);
+    }
+}
+
 // Brings the SDL window in line with the window model. Runs lazily (at the
 // next poll, present or box), so the steps of one display-mode switch give
 // one change of the real window.
@@ -253,9 +289,9 @@ void SdlBackend::ApplyWindows() {
 
     if (changed) {
         if (fullScreen) {
-            SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            EnterFullScreen();
         } else {
-            if (m_fullScreen) SDL_SetWindowFullscreen(m_window, 0);
+            LeaveFullScreen();
             SetWindowedSize(clientWidth, clientHeight);
         }
         m_fullScreen = fullScreen;
@@ -286,7 +322,7 @@ SDL_Rect SdlBackend::OutputRect(double* outPerWindowX, double* outPerWindowY) {
     return FitRect(m_clientWidth, m_clientHeight, std::max(ow, 1), std::max(oh, 1));
 }
 
-void SdlBackend::RenderFrame() {
+void SdlBackend::RenderFrame(bool observed) {
     if (!m_renderer) return;
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
@@ -298,41 +334,9 @@ void SdlBackend::RenderFrame() {
         SDL_RenderClear(m_renderer);
     }
     if (frame) SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst);
+    if (observed && g_presentObserver) ObserveOutput(ow, oh);
     SDL_RenderPresent(m_renderer);
 }
-
-// The picture a present shows is fully given by the colour table, the source
-// rectangle, the destination, the debug line and the image's pixels: kept
-// one after the other in one buffer.
-struct FrameParts {
-    int32_t header[6];
-    const uint8_t* parts[3];
-    size_t sizes[3];
-    FrameParts(const Image8& image, const Rect& src, int dstX, int dstY, const char* debugLine)
-        : header{src.left, src.top, src.right, src.bottom, dstX, dstY},
-          parts{image.colours, reinterpret_cast<const uint8_t*>(debugLine), image.pixels},
-          sizes{image.colours ? 1024u : 0u, std::strlen(debugLine) + 1,
-                image.pixels ? static_cast<size_t>(image.width) * image.height : 0} {}
-    size_t Total() const { return sizeof header + sizes[0] + sizes[1] + sizes[2]; }
-    bool Equal(const std::vector<uint8_t>& kept) const {
-        if (kept.size() != Total() || std::memcmp(kept.data(), header, sizeof header) != 0) return false;
-        size_t at = sizeof header;
-        for (int i = 0; i < 3; ++i) {
-            if (sizes[i] && std::memcmp(kept.data() + at, parts[i], sizes[i]) != 0) return false;
-            at += sizes[i];
-        }
-        return true;
-    }
-    void CopyTo(std::vector<uint8_t>* kept) const {
-        kept->resize(Total());
-        std::memcpy(kept->data(), header, sizeof header);
-        size_t at = sizeof header;
-        for (int i = 0; i < 3; ++i) {
-            if (sizes[i]) std::memcpy(kept->data() + at, parts[i], sizes[i]);
-            at += sizes[i];
-        }
-    }
-};
 
 void SdlBackend::Present(HWND hwnd, const Image8& image, const Rect& src, int dstX, int dstY,
                          const char* debugLine) {
@@ -342,9 +346,10 @@ void SdlBackend::Present(HWND hwnd, const Image8& image, const Rect& src, int ds
     if (!debugLine) debugLine = "";
 
     // Most paints show the very same picture (the game repaints on every
-    // timer tick): skip those, so that a waiting game costs next to nothing.
-    FrameParts frame(image, src, dstX, dstY, debugLine);
-    if (m_frameValid && frame.Equal(m_lastFrame)) return;
+    // timer tick, and its blinking colour often shows nowhere): skip those,
+    // so that a waiting game costs next to nothing.
+    if (m_frameValid && m_shownFrame.SameAs(image, src, dstX, dstY, m_clientWidth, m_clientHeight, debugLine))
+        return;
 
     if (!m_texture || m_textureWidth != m_clientWidth || m_textureHeight != m_clientHeight) {
         if (m_texture) SDL_DestroyTexture(m_texture);
@@ -363,10 +368,16 @@ void SdlBackend::Present(HWND hwnd, const Image8& image, const Rect& src, int ds
     ConvertImage8(image, src, dstX, dstY, out, m_textureWidth, m_textureHeight, pitch / 4);
     if (*debugLine) DrawDebugText(out, m_textureWidth, m_textureHeight, pitch / 4, 0, 360, debugLine);
     SDL_UnlockTexture(m_texture);
-    frame.CopyTo(&m_lastFrame);
+    m_shownFrame.Keep(image, src, dstX, dstY, m_textureWidth, m_textureHeight, debugLine);
     m_frameValid = true;
     ++m_framesDrawn;
-    RenderFrame();
+    RenderFrame(true);
+}
+
+void SdlBackend::ObserveOutput(int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0)
+        g_presentObserver(pixels.data(), width, height);
 }
 
 // ---- Input --------------------------------------------------------------------
@@ -435,6 +446,12 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
         WPARAM vk = 0;
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) vk = VK_RETURN;
         if (key == SDLK_F12) vk = VK_F12;
+        // The arrows and "Z" are read only by the developer tools.
+        if (key == SDLK_LEFT) vk = VK_LEFT;
+        if (key == SDLK_RIGHT) vk = VK_RIGHT;
+        if (key == SDLK_UP) vk = VK_UP;
+        if (key == SDLK_DOWN) vk = VK_DOWN;
+        if (key == SDLK_z) vk = VK_Z;
         if (vk) {
             FlushMotion();
             QueueInput(WM_KEYDOWN, vk, 0);  // auto-repeat included
@@ -573,6 +590,8 @@ int SdlBackend::MessageBox(HWND, const char* text, const char* caption, uint32_t
 }
 
 }  // namespace
+
+void SetPresentObserver(PresentObserver observer) { g_presentObserver = std::move(observer); }
 
 std::unique_ptr<Backend> CreateSdlBackend() {
     auto backend = std::make_unique<SdlBackend>();

@@ -8,6 +8,7 @@
 
 #include "host/backend.h"
 #include "host/sdl/sdl_backend.h"
+#include "platform/devtools.h"
 #include "platform/shell.h"
 
 namespace {
@@ -16,13 +17,15 @@ constexpr const char* kVersion = "veltrane 0.1.0";
 
 void PrintUsage(FILE* out) {
     std::fprintf(out,
-                 "Usage: veltrane [DIR]\n"
+                 "Usage: veltrane [--developer] [DIR]\n"
                  "Plays the game in the game folder DIR (default: the working directory).\n"
                  "The folder holds dat, bmp, wave, k.fnt and the saves; ripped music goes\n"
                  "into its music folder as track03.ogg, track04.ogg, ...\n"
                  "\n"
-                 "  --help     show this text\n"
-                 "  --version  show the version\n");
+                 "  --developer  the developer switch: warp and clear commands, debug lines\n"
+                 "               on standard error\n"
+                 "  --help       show this text\n"
+                 "  --version    show the version\n");
 }
 
 }  // namespace
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(arg, "--version") == 0) {
             std::printf("%s\n", kVersion);
             return 0;
+        }
+        if (std::strcmp(arg, "--developer") == 0) {
+            g_debugMode = 1;
+            continue;
         }
         if (arg[0] == '-' || folder) {
             std::fprintf(stderr, "veltrane: unexpected argument '%s'\n", arg);

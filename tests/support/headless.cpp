@@ -52,6 +52,13 @@ bool PumpFor(uint64_t ms) {
     return PumpUntil([end] { return Headless().Now() >= end; });
 }
 
+void KeepClicking(host::HeadlessBackend& host, uint64_t periodMs, int x, int y) {
+    host.ScheduleCall(host.Now() + periodMs, [&host, periodMs, x, y] {
+        host.ScheduleClick(host.Now() + 1, x, y);
+        KeepClicking(host, periodMs, x, y);
+    });
+}
+
 int WavesPlayed(const host::HeadlessBackend& host, int n) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "qv5e%02d.wav", n);

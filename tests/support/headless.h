@@ -43,6 +43,10 @@ bool PumpUntil(const std::function<bool()>& done);
 // last message may take it past). False when WM_QUIT arrived first.
 bool PumpFor(uint64_t ms);
 
+// A left click at client point (x, y) every `periodMs` for as long as the
+// run goes on, so every message and click wait goes on by itself.
+void KeepClicking(host::HeadlessBackend& host, uint64_t periodMs = 200, int x = 320, int y = 200);
+
 // How many times the wave effect n (file "qv5eNN.wav") was played.
 int WavesPlayed(const host::HeadlessBackend& host, int n);
 

@@ -1,15 +1,23 @@
 // Battle sprite sheets (bmp/CHAR_nnL.BMP with dat/CHAR_nnL.SPZ) and battle
 // backgrounds (bmp/BMAP_L.BMP with dat/BMAP_L.MPZ) of our own making.
 //
-// Class sheets hold 20 poses of a simple figure, each 2 x 4 cells at cell
-// column 2p; their frames 0..31 show pose f mod 20 centred on the actor's
-// position. The effect sheet (99) gives each frame its own 2 x 2 block:
-// shadows on the ground line, ripples, the hit spark and explosions.
+// Each sheet holds the frames its line of BattleSheetFrames asks for. Frame f
+// is a block of 4 x 4 cells of its own (ten blocks a row) centred on the
+// actor's position: a figure in one of eight poses (standing, two strides,
+// crouching, reaching, striking high, leaping, lying), or, where
+// BattleSheetEffects says so, a ball, arrow, bolt or burst. A cell row under
+// the blocks tags the sheet with its number and letter, so no two sheets are
+// alike. The effect sheet (99) gives each frame a 2 x 2 block: shadows on
+// the ground line, ripples, the hit spark and explosions; its frame 0x11 is
+// empty (the shadow pose that shows nothing).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tools/sample_data/battle_sheet_needs.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
 #include "tools/sample_data/spz_writer.h"
@@ -24,26 +32,12 @@ constexpr uint8_t CLEAR = 14;  // transparent
 constexpr uint8_t BLACK = 0;
 constexpr uint8_t WHITE = 15;
 constexpr uint8_t SKIN = 12;
-constexpr int FRAME_COUNT = 32;
-constexpr int POSE_COUNT = 20;
-constexpr int CLASS_COUNT = 45;
 constexpr int EFFECT_SPRITE = 99;
-
-// The extra sheets the class actions load, beyond every class's base sheet.
-struct Extra {
-    int number;
-    int variants;  // B, C, D ... up to this many
-};
-constexpr Extra EXTRA_SHEETS[] = {
-    {0, 2},  {1, 1},  {2, 1},  {3, 2},  {4, 1},  {5, 1},  {6, 1},  {7, 1},  {8, 1},  {9, 2},
-    {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1},
-    {20, 1}, {21, 2}, {22, 1}, {23, 1}, {24, 1}, {25, 1}, {26, 2}, {27, 1}, {28, 1}, {29, 1},
-    {30, 1}, {31, 2}, {32, 1}, {33, 1}, {34, 2}, {35, 1}, {36, 2}, {37, 2}, {38, 1}, {39, 1},
-    {40, 1}, {42, 3}, {43, 1},
-};
-// The unlettered sprites besides the effect sheet: the magic bolt and the
-// two spirits.
-constexpr int SINGLE_SPRITES[] = {70, 97, 98};
+constexpr int BLOCK_CELLS = 4;  // a figure frame is 4 x 4 cells
+constexpr int BLOCK = BLOCK_CELLS * CELL;
+constexpr int BLOCKS_PER_ROW = SHEET_WIDTH / BLOCK;
+constexpr int EFFECT_BLOCKS_PER_ROW = 20;  // the effect sheet's 2 x 2 blocks
+constexpr int EFFECT_SHADOW_NONE = 0x11;
 
 std::string SpriteName(int number, int variant) {
     char name[32];
@@ -57,70 +51,162 @@ std::string SpriteName(int number, int variant) {
 // A colour of the scene set other than black, white and transparent.
 uint8_t BodyColour(int seed) { return static_cast<uint8_t>(1 + seed % 13); }
 
-// One pose of the figure at pixel column ox, facing left (the unmirrored
-// direction): head, body, a front arm that swings with the pose, two legs.
-void DrawFigure(Picture8& pic, int ox, int pose, uint8_t body, uint8_t accent) {
-    pic.Fill(ox + 10, 4, 12, 12, SKIN);
-    pic.Frame(ox + 10, 4, 12, 12, BLACK);
-    pic.Fill(ox + 12, 8, 2, 2, BLACK);  // the eye, on the front side
-    pic.Fill(ox + 8, 17, 16, 24, body);
-    pic.Frame(ox + 8, 17, 16, 24, BLACK);
-    pic.Fill(ox + 8, 28, 16, 3, accent);
-    const int armY = 18 + (pose % 5) * 4;
-    pic.Fill(ox + 1, armY, 8, 4, SKIN);
-    const int stride = pose % 3 - 1;
-    pic.Fill(ox + 9 + stride, 41, 5, 22, BLACK);
-    pic.Fill(ox + 18 - stride, 41, 5, 22, BLACK);
+// A limb: a three-pixel-wide line from (x0, y0) to (x1, y1).
+void Line(Picture8& pic, int x0, int y0, int x1, int y1, uint8_t colour) {
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i <= steps; ++i) {
+        const int x = steps ? x0 + (x1 - x0) * i / steps : x0;
+        const int y = steps ? y0 + (y1 - y0) * i / steps : y0;
+        pic.Fill(x - 1, y - 1, 3, 3, colour);
+    }
 }
 
-Picture8 MakeFigureSheet(int number, int variant) {
-    Picture8 pic(SHEET_WIDTH, 4 * CELL, CLEAR);
+struct Point {
+    int x, y;
+};
+
+// Where a pose puts the joints, in a 64 x 64 block, facing left (the
+// unmirrored direction): head top, shoulder, hip, front and back hand, front
+// and back foot, and the blade's tip (x < 0: none).
+struct Pose {
+    int headY;
+    Point shoulder, hip, hand, backHand, foot, backFoot, blade;
+};
+
+constexpr Pose POSES[] = {
+    {4, {32, 18}, {32, 40}, {26, 36}, {38, 36}, {28, 62}, {36, 62}, {-1, 0}},    // standing
+    {4, {31, 18}, {33, 40}, {20, 28}, {42, 34}, {20, 62}, {44, 62}, {-1, 0}},    // stride
+    {5, {32, 19}, {32, 41}, {28, 32}, {36, 30}, {30, 62}, {38, 58}, {-1, 0}},    // stride, crossing
+    {16, {30, 30}, {34, 48}, {18, 44}, {40, 44}, {22, 62}, {44, 62}, {-1, 0}},   // crouch
+    {8, {28, 22}, {34, 42}, {10, 26}, {42, 30}, {18, 62}, {44, 62}, {2, 22}},    // reach
+    {4, {32, 18}, {32, 40}, {24, 4}, {40, 28}, {26, 62}, {40, 62}, {14, 0}},     // strike high
+    {2, {32, 16}, {34, 36}, {20, 6}, {46, 8}, {24, 50}, {44, 54}, {-1, 0}},      // leap
+    {44, {40, 52}, {58, 54}, {24, 60}, {44, 60}, {62, 62}, {62, 58}, {-1, 0}},   // lying
+};
+constexpr int POSE_COUNT = sizeof POSES / sizeof POSES[0];
+
+// The figure of pose p at block origin (ox, oy); `lean` shifts the arms a
+// little so that frames of one pose still differ.
+void DrawFigure(Picture8& pic, int ox, int oy, int p, int lean, uint8_t body, uint8_t accent) {
+    const Pose& q = POSES[p % POSE_COUNT];
+    auto at = [&](Point pt) { return Point{ox + pt.x, oy + pt.y}; };
+    const Point sh = at(q.shoulder), hip = at(q.hip), hand = at({q.hand.x - lean, q.hand.y + lean});
+    Line(pic, sh.x, sh.y, at(q.backHand).x, at(q.backHand).y, BLACK);
+    Line(pic, hip.x, hip.y, at(q.backFoot).x, at(q.backFoot).y, BLACK);
+    Line(pic, sh.x, sh.y, hip.x, hip.y, body);
+    pic.Fill(std::min(sh.x, hip.x) - 5, sh.y, std::abs(hip.x - sh.x) + 10, hip.y - sh.y + 1, body);
+    pic.Fill(std::min(sh.x, hip.x) - 5, (sh.y + hip.y) / 2, std::abs(hip.x - sh.x) + 10, 3, accent);
+    Line(pic, hip.x, hip.y, at(q.foot).x, at(q.foot).y, BLACK);
+    Line(pic, sh.x, sh.y, hand.x, hand.y, SKIN);
+    if (q.blade.x >= 0) Line(pic, hand.x, hand.y, ox + q.blade.x, oy + q.blade.y, WHITE);
+    const int headX = p == 7 ? ox + q.shoulder.x - 16 : sh.x - 6;
+    pic.Fill(headX, oy + q.headY, 12, 12, SKIN);
+    pic.Frame(headX, oy + q.headY, 12, 12, BLACK);
+    pic.Fill(headX + 2, oy + q.headY + 4, 2, 2, BLACK);  // the eye, on the front side
+}
+
+// An effect frame; `step` (its index within its run) grows or turns it.
+void DrawEffect(Picture8& pic, int ox, int oy, EffectShape shape, int step, uint8_t colour) {
+    const int cx = ox + BLOCK / 2, cy = oy + BLOCK / 2;
+    switch (shape) {
+        case EffectShape::Ball: {
+            const int r = 6 + step % 3;
+            pic.Fill(cx - r, cy - r, 2 * r, 2 * r, colour);
+            pic.Frame(cx - r, cy - r, 2 * r, 2 * r, BLACK);
+            pic.Fill(cx - r / 2, cy - r / 2, 3, 3, WHITE);
+            break;
+        }
+        case EffectShape::Arrow:
+            Line(pic, cx - 20, cy, cx + 20, cy, colour);
+            Line(pic, cx - 20, cy, cx - 12, cy - 6, WHITE);
+            Line(pic, cx - 20, cy, cx - 12, cy + 6, WHITE);
+            break;
+        case EffectShape::Bolt: {
+            const int d = 4 + step % 4 * 2;
+            Line(pic, cx - 2 * d, cy - d, cx, cy + d, WHITE);
+            Line(pic, cx, cy + d, cx + 2 * d, cy - d, colour);
+            pic.Fill(cx - d / 2, cy - d / 2, d, d, colour);
+            break;
+        }
+        case EffectShape::Burst: {
+            const int r = 8 + step % 4 * 5;
+            for (int k = 0; k < 8; ++k) {
+                static const int DX[8] = {1, 1, 0, -1, -1, -1, 0, 1}, DY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+                Line(pic, cx, cy, cx + DX[k] * r, cy + DY[k] * r, k % 2 ? colour : WHITE);
+            }
+            pic.Fill(cx - 4, cy - 4, 8, 8, WHITE);
+            break;
+        }
+    }
+}
+
+// The effect a frame of the sheet shows, if any; `step` its place in the run.
+const SheetEffect* EffectOf(int number, int variant, int frame) {
+    for (const SheetEffect& e : BattleSheetEffects())
+        if (e.number == number && e.variant == variant && frame >= e.first && frame <= e.last) return &e;
+    return nullptr;
+}
+
+int BlockRows(int frames) { return (frames + BLOCKS_PER_ROW - 1) / BLOCKS_PER_ROW; }
+
+Picture8 MakeFigureSheet(int number, int variant, int frames) {
+    const int rows = BlockRows(frames);
+    Picture8 pic(SHEET_WIDTH, rows * BLOCK + CELL, CLEAR);
     SetSampleColours(pic);
-    const uint8_t body = BodyColour(number * 3);
+    const uint8_t body = BodyColour(number * 3 + variant);
     const uint8_t accent = variant == 0 ? WHITE : BodyColour(number * 3 + 5 * variant);
-    for (int p = 0; p < POSE_COUNT; ++p) DrawFigure(pic, 2 * CELL * p, p, body, accent);
+    for (int f = 0; f < frames; ++f) {
+        const int ox = BLOCK * (f % BLOCKS_PER_ROW), oy = BLOCK * (f / BLOCKS_PER_ROW);
+        if (const SheetEffect* e = EffectOf(number, variant, f))
+            DrawEffect(pic, ox, oy, e->shape, f - e->first, accent == WHITE ? body : accent);
+        else
+            DrawFigure(pic, ox, oy, f, f / POSE_COUNT % 3 * 2, body, accent);
+    }
+    // The tag row: no frame shows it.
+    pic.At(0, rows * BLOCK) = static_cast<uint8_t>(number);
+    pic.At(1, rows * BLOCK) = static_cast<uint8_t>(variant);
     return pic;
 }
 
-// Frame f shows pose f mod 20: 2 x 4 cells around the actor's position.
-std::vector<uint8_t> MakeFigureFrames() {
-    std::vector<SpzFrameSpec> frames(FRAME_COUNT);
-    for (int f = 0; f < FRAME_COUNT; ++f) {
-        SpzFrameSpec& frame = frames[f];
-        frame.halfWidth = 1;
-        frame.halfHeight = 2;
-        const int pose = f % POSE_COUNT;
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 2; ++c) frame.cells.push_back({c, r, r * CELLS_PER_ROW + 2 * pose + c});
+// Frame f: its 4 x 4 cells centred on the actor's position.
+std::vector<uint8_t> MakeFigureFrames(int frames) {
+    std::vector<SpzFrameSpec> specs(frames);
+    for (int f = 0; f < frames; ++f) {
+        SpzFrameSpec& frame = specs[f];
+        frame.halfWidth = BLOCK_CELLS / 2;
+        frame.halfHeight = BLOCK_CELLS / 2;
+        const int first = (f / BLOCKS_PER_ROW) * BLOCK_CELLS * CELLS_PER_ROW + (f % BLOCKS_PER_ROW) * BLOCK_CELLS;
+        for (int r = 0; r < BLOCK_CELLS; ++r)
+            for (int c = 0; c < BLOCK_CELLS; ++c) frame.cells.push_back({c, r, first + r * CELLS_PER_ROW + c});
     }
-    return EncodeSpz(frames);
+    return EncodeSpz(specs);
 }
 
 // Effect frames by use: shadows lie one row under the actor's line (at the
 // feet of a combatant on the ground line), ripples on it, sparks and
 // explosions around it.
-enum class Effect { Shadow, Ripple, Burst };
+enum class Effect { None, Shadow, Ripple, Burst };
 Effect EffectKind(int f) {
     switch (f) {
-        case 0: case 1: case 0x0F: case 0x11: case 0x12: return Effect::Shadow;
+        case EFFECT_SHADOW_NONE: return Effect::None;
+        case 0: case 1: case 0x0F: case 0x12: return Effect::Shadow;
         case 2: case 3: case 4: case 5: case 6: case 7: case 10: case 0x0B: case 0x10: return Effect::Ripple;
         default: return Effect::Burst;
     }
 }
 
-// Frame f's block: cell column 2 (f mod 20), cell row 2 (f div 20).
-int BlockX(int f) { return 2 * CELL * (f % POSE_COUNT); }
-int BlockY(int f) { return 2 * CELL * (f / POSE_COUNT); }
+// Effect frame f's block: cell column 2 (f mod 20), cell row 2 (f div 20).
+int BlockX(int f) { return 2 * CELL * (f % EFFECT_BLOCKS_PER_ROW); }
+int BlockY(int f) { return 2 * CELL * (f / EFFECT_BLOCKS_PER_ROW); }
 
-Picture8 MakeEffectSheet() {
-    Picture8 pic(SHEET_WIDTH, 4 * CELL, CLEAR);
+Picture8 MakeEffectSheet(int frames) {
+    Picture8 pic(SHEET_WIDTH, BlockY(frames - 1) + 2 * CELL, CLEAR);
     SetSampleColours(pic);
-    for (int f = 0; f < FRAME_COUNT; ++f) {
+    for (int f = 0; f < frames; ++f) {
         const int x = BlockX(f), y = BlockY(f);
         switch (EffectKind(f)) {
-            case Effect::Shadow:
-                pic.Fill(x + 4, y + 10, 24, 5, 1);
-                break;
+            case Effect::None: break;
+            case Effect::Shadow: pic.Fill(x + 4, y + 10, 24, 5, 1); break;
             case Effect::Ripple:
                 pic.Frame(x + 2 + f % 3, y + 8, 28 - 2 * (f % 3), 6, WHITE);
                 pic.Frame(x + 8, y + 10, 16, 3, 13);
@@ -135,20 +221,21 @@ Picture8 MakeEffectSheet() {
     return pic;
 }
 
-std::vector<uint8_t> MakeEffectFrames() {
-    std::vector<SpzFrameSpec> frames(FRAME_COUNT);
-    for (int f = 0; f < FRAME_COUNT; ++f) {
-        SpzFrameSpec& frame = frames[f];
+std::vector<uint8_t> MakeEffectFrames(int frames) {
+    std::vector<SpzFrameSpec> specs(frames);
+    for (int f = 0; f < frames; ++f) {
+        SpzFrameSpec& frame = specs[f];
         const int first = (BlockY(f) / CELL) * CELLS_PER_ROW + BlockX(f) / CELL;
         frame.halfWidth = 1;
         const Effect kind = EffectKind(f);
+        if (kind == Effect::None) continue;  // no cells: draws nothing
         frame.halfHeight = kind == Effect::Burst ? 1 : 0;
         const int rows = kind == Effect::Burst ? 2 : 1;
         const int top = kind == Effect::Shadow ? 1 : 0;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < 2; ++c) frame.cells.push_back({c, top + r, first + r * CELLS_PER_ROW + c});
     }
-    return EncodeSpz(frames);
+    return EncodeSpz(specs);
 }
 
 bool WriteSprite(const std::string& dir, const std::string& name, const Picture8& pic,
@@ -228,15 +315,14 @@ std::vector<uint8_t> MakeBgMap(int n) {
 }  // namespace
 
 bool WriteBattleSheets(const std::string& dir) {
-    const std::vector<uint8_t> figureFrames = MakeFigureFrames();
-    for (int number = 0; number < CLASS_COUNT; ++number)
-        if (!WriteSprite(dir, SpriteName(number, 0), MakeFigureSheet(number, 0), figureFrames)) return false;
-    for (const Extra& e : EXTRA_SHEETS)
-        for (int v = 1; v <= e.variants; ++v)
-            if (!WriteSprite(dir, SpriteName(e.number, v), MakeFigureSheet(e.number, v), figureFrames)) return false;
-    for (int number : SINGLE_SPRITES)
-        if (!WriteSprite(dir, SpriteName(number, 0), MakeFigureSheet(number, 1), figureFrames)) return false;
-    if (!WriteSprite(dir, SpriteName(EFFECT_SPRITE, 0), MakeEffectSheet(), MakeEffectFrames())) return false;
+    for (const SheetFrames& sheet : BattleSheetFrames()) {
+        const std::string name = SpriteName(sheet.number, sheet.variant);
+        const bool written = sheet.number == EFFECT_SPRITE
+                                 ? WriteSprite(dir, name, MakeEffectSheet(sheet.frames), MakeEffectFrames(sheet.frames))
+                                 : WriteSprite(dir, name, MakeFigureSheet(sheet.number, sheet.variant, sheet.frames),
+                                               MakeFigureFrames(sheet.frames));
+        if (!written) return false;
+    }
 
     for (int n = 0; n < BG_COUNT; ++n) {
         const std::string name = std::string("BMAP_") + static_cast<char>('A' + n);

@@ -1,33 +1,15 @@
 // The episode 1 scene blocks of the sample message scripts: the prologue and
 // event lines of stages 1 to 15, appended to dat/stage01.msg .. stage15.msg
 // after the general blocks, and bmp/vis09, the picture of the stage-8 vision.
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "campaign/lookups.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
+#include "tools/sample_data/scene_scripts.h"
 
 namespace sample {
 
 namespace {
-
-constexpr int EPISODE1_STAGE_COUNT = 15;
-constexpr int NARRATION = 0;
-constexpr int LABEL_ARG = 100;  // + the argument holding the speaker label
-constexpr int UNIT_ARG = -1;    // argument 0 the unit (its face), 1 its name
-
-// One line of a block; `first` starts the block (its window comes up).
-struct SceneLine {
-    int stage;
-    int block;
-    int first;
-    int speaker;  // a character id, NARRATION, LABEL_ARG + k or UNIT_ARG
-    const char* text;
-};
 
 const SceneLine kSceneLines[] = {
     {0, 0x61, 1, 1, "\xBF\xC0\xB4\xC3\xB5\xB5 \xC1\xB6\xBF\xEB\xC7\xD1 \xBE\xC6\xC4\xA7\xC0\xCC\xB1\xB8\xB3\xAA."},  // 오늘도 조용한 아침이구나.
@@ -166,50 +148,6 @@ const SceneLine kSceneLines[] = {
     {14, 0x61, 1, 4, "\xB8\xF0\xB5\xCE \xBC\xF6\xB0\xED\xC7\xDF\xB4\xD9."},  // 모두 수고했다.
 };
 
-void Line(std::vector<uint8_t>& bytes, const std::string& text) {
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    bytes.push_back(0);
-}
-
-std::string WindowOf(int speaker) {
-    if (speaker == UNIT_ARG) return ">*";
-    if (speaker <= NARRATION || speaker >= LABEL_ARG) return ">.";
-    const int face = g_faceOfCharacter[speaker];
-    if (face < 0) return ">.";
-    return std::string(">") + static_cast<char>('0' + face / 10) + static_cast<char>('0' + face % 10);
-}
-
-std::string SpokenLine(int speaker, const char* text) {
-    if (speaker == UNIT_ARG) return std::string("/1k") + text;
-    if (speaker >= LABEL_ARG) return std::string(".") + static_cast<char>('0' + speaker - LABEL_ARG) + "k" + text;
-    if (speaker > NARRATION && g_speakerCodes[2 * (speaker - 1)] != '*')
-        return std::string(g_speakerCodes + 2 * (speaker - 1), 2) + "k" + text;
-    return std::string("k") + text;
-}
-
-// The stage's blocks, each ended by "e" (the picture comes back).
-std::vector<uint8_t> StageBlocks(int stage) {
-    std::vector<uint8_t> bytes;
-    bool open = false;
-    for (const SceneLine& line : kSceneLines) {
-        if (line.stage != stage) continue;
-        if (line.first) {
-            if (open) Line(bytes, "e");
-            Line(bytes, std::string("#") + static_cast<char>(line.block));
-            Line(bytes, WindowOf(line.speaker));
-            open = true;
-        }
-        Line(bytes, SpokenLine(line.speaker, line.text));
-    }
-    if (open) Line(bytes, "e");
-    return bytes;
-}
-
-std::vector<uint8_t> ReadExisting(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A dusk scene: sky bands, a hill and a lone figure.
 Picture8 MakeVision() {
     Picture8 p(320, 240, 1);
@@ -225,15 +163,7 @@ Picture8 MakeVision() {
 }  // namespace
 
 bool WriteEpisode1Scripts(const std::string& dir) {
-    for (int stage = 0; stage < EPISODE1_STAGE_COUNT; ++stage) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/dat/stage%02d.msg", stage + 1);
-        std::vector<uint8_t> bytes = ReadExisting(dir + name);
-        std::vector<uint8_t> blocks = StageBlocks(stage);
-        bytes.insert(bytes.end(), blocks.begin(), blocks.end());
-        if (!WriteFileBytes(dir + name, bytes)) return false;
-    }
-    return WriteBmp8(dir + "/bmp/vis09.BMP", MakeVision());
+    return AppendSceneBlocks(dir, kSceneLines) && WriteBmp8(dir + "/bmp/vis09.BMP", MakeVision());
 }
 
 }  // namespace sample

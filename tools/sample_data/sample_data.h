@@ -21,6 +21,12 @@ bool WriteMusicTracks(const std::string& dir);  // music/trackNN.wav
 bool WriteMessageScripts(const std::string& dir);  // dat/stage01..52.msg
 // Appends the episode 1 scene blocks to dat/stage01..15.msg; bmp/vis09.
 bool WriteEpisode1Scripts(const std::string& dir);
+// Appends the finale's blocks to dat/stage40.msg and the epilogue's to stage50.msg.
+bool WriteEndingScripts(const std::string& dir);
+// Appends the episode 2 scene blocks to dat/stage16..29.msg.
+bool WriteEpisode2Scripts(const std::string& dir);
+// Appends the episode 3 prologue blocks to dat/stage31..40.msg.
+bool WriteEpisode3PrologueScripts(const std::string& dir);
 bool WriteFacePortraits(const std::string& dir);   // bmp/faceNN
 bool WriteBackgroundPicture(const std::string& dir);  // bmp/back1
 bool WriteEmptySaveIndex(const std::string& dir);     // saveqv.idx, no slot used
@@ -29,5 +35,6 @@ bool WriteMusicRoomPictures(const std::string& dir);  // bmp/vis_cd1, vis_cd2
 bool WriteDemoPictures(const std::string& dir);       // bmp/op02_a..op07_i, the opening demo
 bool WriteEndingFiles(const std::string& dir);        // bmp/ed_NN, ed_a0..a2, dat/ending.msg
 bool WriteBattleSheets(const std::string& dir);       // bmp/CHAR_nnL, BMAP_L; dat/.SPZ, .MPZ
+bool WriteDevToolsPictures(const std::string& dir);   // bmp/map24, MOXE
 
 }  // namespace sample

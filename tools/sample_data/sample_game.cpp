@@ -27,6 +27,9 @@ bool WriteSampleGame(const std::string& dir) {
         WriteMusicTracks,
         WriteMessageScripts,
         WriteEpisode1Scripts,  // appends to the message scripts: after them
+        WriteEndingScripts,    // appends too
+        WriteEpisode2Scripts,  // the same
+        WriteEpisode3PrologueScripts,
         WriteFacePortraits,
         WriteBackgroundPicture,
         WriteEmptySaveIndex,
@@ -35,6 +38,7 @@ bool WriteSampleGame(const std::string& dir) {
         WriteDemoPictures,
         WriteEndingFiles,
         WriteBattleSheets,
+        WriteDevToolsPictures,
     };
     for (auto writer : writers)
         if (!writer(dir)) return false;

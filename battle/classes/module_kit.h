@@ -1,0 +1,143 @@
+// The pieces the class modules' actions share: opening and closing an
+// action, the side arithmetic, strike windows, hits and flinches, walking,
+// falling, and the effect actors an action takes from g_nextActorSlot.
+//
+// Every action stays its own step machine on actionPhase; these helpers do
+// one named step each and never advance a phase unless they say so.
+#pragma once
+
+#include <cassert>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+#include "battle/actors.h"
+#include "battle/class_modules.h"
+
+// ---- Tables -----------------------------------------------------------------
+
+// Entry i of a module's constant table; an index outside it is a fault in
+// the module (asserted), read as the nearest entry.
+template <class T, size_t N>
+constexpr const T& TableAt(const T (&table)[N], int i) {
+    assert(i >= 0 && i < static_cast<int>(N));
+    return table[i < 0 ? 0 : i >= static_cast<int>(N) ? N - 1 : i];
+}
+
+// ---- Sides -------------------------------------------------------------------
+
+inline int16_t FoeOf(int16_t side) { return static_cast<int16_t>(side ^ 1); }
+// One column toward the opponent: +1 for the left combatant.
+inline int16_t TowardStep(int16_t side) { return static_cast<int16_t>(-AwayStep(side)); }
+// Moves `actor` `columns` toward the foe of `side` (negative: away).
+void MoveToward(int16_t actor, int16_t side, int16_t columns);
+// Columns from `actor` to the foe of `side`, counted toward the foe: it
+// falls as the actor closes in and turns negative once it has passed.
+int16_t DistanceToFoe(int16_t actor, int16_t side);
+// The same for the side's own combatant.
+inline int16_t FoeDistance(int16_t side) { return DistanceToFoe(side, side); }
+// Whether x is still on the stage for an actor moving toward the foe of
+// `side`: below rightEdge for side 0, above leftEdge for side 1.
+inline bool OnStage(int16_t side, int16_t x, int16_t rightEdge, int16_t leftEdge) {
+    return side == 0 ? x < rightEdge : x > leftEdge;
+}
+
+// ---- Opening and closing -----------------------------------------------------
+
+constexpr int16_t KEEP_FRAME = INT16_MIN;
+
+// The phase-0 step of an action.
+struct ActionOpening {
+    int16_t sprite;       // loaded through actor 31, animated screen only
+    int16_t variant = 1;  // 1 the class's B sheet, 2 its C sheet ...
+    bool busy = true;     // g_combatantPhase [side] = 1
+    // The slot is kept in partActor (classes whose firstEffectActor holds
+    // persistent parts) instead of firstEffectActor.
+    bool slotInPartActor = false;
+    bool onActionSheet = false;  // the body shows the action sheet at once
+    bool groundLine = false;     // groundY = 0xF0
+    int16_t pose = POSE_UNCHANGED;
+    int16_t frame = KEEP_FRAME;
+};
+// Busy, slot saved, the action sheet loaded, the slot given back, savedSheet,
+// subPhase 0, the options; then actionPhase + 1. An action that falls
+// through into phase 1 does so itself.
+void OpenAction(int16_t side, const ActionOpening& opening);
+
+// The close step.
+struct ActionClosing {
+    ModuleHook idle = nullptr;   // the idle step; null: AdvanceActorFrame
+    bool clearBusy = false;      // g_combatantPhase [side] = 0 here already
+    bool releaseActors = false;  // g_nextActorSlot = firstEffectActor
+    bool freeSheet = true;
+    bool message = true;         // ShowDamageMessage on the foe
+};
+// Waits until the foe's reaction is over; then frees the action sheet, shows
+// the damage message, puts the body back on savedSheet with the idle step and
+// advances actionPhase. False while it waits.
+bool CloseAction(int16_t side, const ActionClosing& closing = {});
+// The last step: the damage message once more (the second page), the side no
+// longer busy, idle again. Returns 1.
+int FinishAction(int16_t side);
+
+// ---- Hits ------------------------------------------------------------------
+
+struct HitBox {
+    int16_t dx1, dy1, dx2, dy2;  // columns toward the foe, pixels down
+};
+constexpr HitBox STRIKE_BOX = {0, -0x30, 5, 0x20};
+
+// A strike window: the foe idle, fewer than maxHits hits taken in this
+// action, and inside the box around the striker.
+bool StrikeWindow(int16_t side, int16_t maxHits, const HitBox& box = STRIKE_BOX);
+// A damaging blow: foe state 2 with `knockback`, its reaction started,
+// ComputeStrikeDamage. Some Parts also restart the striker's subPhase.
+void HitFoe(int16_t side, int16_t knockback, bool resetOwnSubPhase = false);
+// A blow without damage: foe state 6, its reaction started, sound 0x1C.
+void FlinchFoe(int16_t side, bool sound = true);
+// Whether the foe of `side` can be lifted, launched or thrown
+// (g_classLiftable; a class past the table counts as liftable).
+bool FoeLiftable(int16_t side);
+
+// ---- Movement ----------------------------------------------------------------
+
+constexpr int16_t FOOTSTEP_NONE = -1;
+constexpr int16_t FOOTSTEP_ON_EVEN_STEP = -2;  // when subPhase is even after the step
+constexpr int16_t WATER_BACKGROUND = 3;
+
+// One walking step's rule.
+struct WalkStyle {
+    int16_t frameOffset = 0;     // frame = g_walkCycle [subPhase AND 3] + offset
+    int16_t footstepFrame = 1;   // a footstep on ticks showing this frame, or FOOTSTEP_*
+    int16_t waterBackground = WATER_BACKGROUND;
+    int16_t columns = 2;
+    bool onActionSheet = true;   // the body shows the action sheet
+};
+// A footstep in the animated screen: 0x33 on the water background, else 0x38.
+void PlayFootstep(int16_t waterBackground = WATER_BACKGROUND);
+// The walk frame, subPhase + 1, the move toward the foe, shadow pose 3 and
+// the footstep.
+void WalkStep(int16_t side, const WalkStyle& style = {});
+// A walk step; once the distance has fallen below `distance`: subPhase 0, the
+// foe's hitsTaken 0, and true (the caller sets the stop frame and moves on).
+bool WalkTo(int16_t side, int16_t distance, const WalkStyle& style = {});
+// `columns` toward the foe while the distance is more than `limit`.
+void CloseIn(int16_t side, int16_t columns = 1, int16_t limit = 4);
+// y += velocityY, then velocityY += gravity.
+void GravityStep(int16_t actor, int16_t gravity);
+// frame + 1, back to `first` once it leaves first..last.
+void CycleFrame(int16_t actor, int16_t first, int16_t last);
+
+// ---- Effect actors -------------------------------------------------------------
+
+// The actor at g_nextActorSlot, which then advances. An index that reaches
+// the sheet-holding actors (31, 41) is a fault in the module.
+int16_t TakeEffectActor();
+// An effect actor with these looks, visible on both pages.
+int16_t MakeEffectActor(int16_t sheet, int16_t frame, int16_t x, int16_t y, int16_t layer, int16_t drawFlags);
+// Gives the action's effect actors back: g_nextActorSlot = firstEffectActor.
+void ReleaseEffectActors(int16_t side);
+
+// ---- Extensions ------------------------------------------------------------
+// Later module files add shared pieces below this line, each group under a
+// heading of its own, so that parallel additions merge cleanly.

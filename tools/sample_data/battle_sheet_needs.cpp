@@ -1,0 +1,73 @@
+// The frames each battle sheet holds, from what its class modules show.
+// A module that shows a higher frame raises its sheet's line here; the
+// sample-data test checks that every line's sheet holds that many.
+#include "tools/sample_data/battle_sheet_needs.h"
+
+namespace sample {
+namespace {
+
+constexpr SheetFrames FRAMES[] = {
+    {0, 0, 7},  {0, 1, 11},  {0, 2, 41},   // 0 and 44 share B and C
+    {1, 0, 7},  {1, 1, 21},
+    {2, 0, 9},  {2, 1, 29},
+    {3, 0, 9},  {3, 1, 29},  {3, 2, 25},
+    {4, 0, 15}, {4, 1, 8},
+    {5, 0, 13}, {5, 1, 1},
+    {6, 0, 7},  {6, 1, 18},
+    {7, 0, 7},  {7, 1, 23},
+    {8, 0, 7},  {8, 1, 28},
+    {9, 0, 15}, {9, 1, 19},  {9, 2, 21},
+    {10, 0, 7}, {10, 1, 15},
+    {11, 0, 7}, {11, 1, 20},
+    {12, 0, 7}, {12, 1, 30},
+    {13, 0, 7}, {13, 1, 33},
+    {14, 0, 7}, {14, 1, 17},
+    {15, 0, 13}, {15, 1, 25},
+    {16, 0, 7}, {16, 1, 43},
+    {17, 0, 7}, {17, 1, 27},
+    {18, 0, 7}, {18, 1, 8},
+    {19, 0, 7}, {19, 1, 28},
+    {20, 0, 7}, {20, 1, 19},
+    {21, 0, 7}, {21, 1, 10}, {21, 2, 15},
+    {22, 0, 7}, {22, 1, 8},
+    {23, 0, 8}, {23, 1, 7},
+    {24, 0, 7}, {24, 1, 21},
+    {25, 0, 8}, {25, 1, 17},
+    {26, 0, 7}, {26, 1, 12}, {26, 2, 13},
+    {27, 0, 9}, {27, 1, 16},
+    {28, 0, 7}, {28, 1, 21},
+    {29, 0, 7}, {29, 1, 12},
+    {30, 0, 7}, {30, 1, 12},
+    {31, 0, 7}, {31, 1, 8},  {31, 2, 8},
+    {32, 0, 7}, {32, 1, 13},
+    {33, 0, 7}, {33, 1, 7},
+    {34, 0, 6}, {34, 1, 6},  {34, 2, 33},
+    {35, 0, 16}, {35, 1, 39},
+    {36, 0, 8}, {36, 1, 12}, {36, 2, 7},
+    {37, 0, 7}, {37, 1, 9},  {37, 2, 7},
+    {38, 0, 6}, {38, 1, 30},
+    {39, 0, 7}, {39, 1, 29},
+    {40, 0, 3}, {40, 1, 9},
+    {41, 0, 9},
+    {42, 0, 26}, {42, 1, 14}, {42, 2, 17}, {42, 3, 10},
+    {43, 0, 7}, {43, 1, 23},
+    {44, 0, 27},
+    {70, 0, 27},  // the magic bolt
+    {97, 0, 8},   // the spirits
+    {98, 0, 16},
+    {99, 0, 21},  // the effect sheet
+};
+
+constexpr SheetEffect EFFECTS[] = {
+    {27, 1, 11, 15, EffectShape::Ball},   // the air trooper's bomb
+    {28, 1, 15, 16, EffectShape::Ball},   // the cannon's shell
+    {28, 1, 17, 20, EffectShape::Burst},  // and its blast
+    {70, 0, 0, 26, EffectShape::Bolt},
+};
+
+}  // namespace
+
+std::span<const SheetFrames> BattleSheetFrames() { return FRAMES; }
+std::span<const SheetEffect> BattleSheetEffects() { return EFFECTS; }
+
+}  // namespace sample
