@@ -336,16 +336,11 @@ TEST_F(CampaignFlow, StagesInARowAndAnEpisodeBoundary) {
 // first party unit.
 TEST_F(CampaignFlow, AStageWithoutStageUnitsOpensOnTheParty) {
     const char header[8] = {};  // no units
-    std::ofstream(dir_ + "/dat/stage11.unt", std::ios::binary).write(header, sizeof header);
+    std::ofstream(run_.Dir() + "/dat/stage11.unt", std::ios::binary).write(header, sizeof header);
 
     int viewX = -1, viewY = -1, wantX = -2, wantY = -2;
     StartANewGameFromTheTitle();
-    Then([this] { return Banner(1); }, 1500, [this] {
-        g_stageIndex = 9;  // stage 11 comes next
-        g_stageCleared = 1;
-        RightClick(MENU_X, MENU_Y);
-    });
-    Then([this] { return MenuOpenAt(MENU_Y); }, [this] { RightClick(320, 380); });
+    WinStageAfterBanner(1, [] { g_stageIndex = 9; });  // stage 11 comes next
     // The view under the stage's banner, before the turn loop can move it.
     char title[80];
     FormatStageTitle(10, title, sizeof title);
@@ -369,7 +364,7 @@ TEST_F(CampaignFlow, AStageWithoutStageUnitsOpensOnTheParty) {
             return seen;
         },
         0, [] {});
-    Then(QuestionOpen, [this] { RightClick(320, 380); });  // no save
+    DeclineTheSaveQuestion();
     OpenTurnMenuAfterBanner(2);
     QuitThroughTheSystemMenu();
 

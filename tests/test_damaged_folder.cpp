@@ -3,7 +3,7 @@
 // replaced by a larger or a smaller picture (or, for other files, lengthened
 // or cut to a few bytes), or overwritten with random bytes. Each run plays a
 // scripted stretch of the game that reads the file: the title, a new game's
-// prologue, the party list, a save and a load, the clear conditions and a
+// prologue, the party list, the clear conditions, a save and a load and a
 // few enemy phases with their battles; or, left alone, the title and the
 // opening demo. Every run must end by its script or by the program's own
 // exit: never by a sanitizer report, an assertion or the watchdog.
@@ -33,59 +33,62 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint64_t CAMPAIGN_MS = 200000;
+constexpr uint64_t CAMPAIGN_MS = 300000;  // the script's last resort; it ends at about 80 s
 constexpr uint64_t DEMO_MS = 150000;
 
-// Screen points of the sample game in full screen (the view 48 lines down).
-constexpr const char* OUTSIDE_MAP = "320 440";  // below the map: ends click waits only
-constexpr const char* TURN_MENU_AT = "216 148";
-constexpr const char* TURN_MENU_END = "250 158";
-constexpr const char* TURN_MENU_PARTY = "250 218";
-constexpr const char* TURN_MENU_GOALS = "250 238";
-constexpr const char* TURN_MENU_SYSTEM = "250 258";
-constexpr const char* SYSTEM_LOAD = "280 258";
-constexpr const char* SYSTEM_SAVE = "280 278";
-constexpr const char* FIRST_SLOT = "180 118";
-constexpr const char* ANSWER_YES = "400 238";
-
-// The script of the campaign run: events by time, then clicks outside the
-// map wherever the game may wait for one.
+// The campaign run, in full screen (client point = game pixel + (0, 48) on
+// the map), following the game: a new game from the title, the first
+// stage's prologue (every click wait clicked away), the turn menu's party
+// list, clear conditions, a save into the first slot and its load through
+// the system menu, then eight ends of turn with their enemy phases. A damaged
+// file may change the flow; the run then ends by the time limit line.
 std::string CampaignScript() {
-    std::vector<std::pair<uint64_t, std::string>> events = {
-        {1000, "click 320 240"},  // cuts the intro short
-        {4000, "click 305 350"},  // the title menu's new game
-        {30000, std::string("rclick ") + TURN_MENU_AT},
-        {30600, std::string("click ") + TURN_MENU_PARTY},
-        {33000, std::string("rclick ") + OUTSIDE_MAP},
-        {35000, std::string("rclick ") + TURN_MENU_AT},
-        {35600, std::string("click ") + TURN_MENU_GOALS},
-        {38000, std::string("rclick ") + TURN_MENU_AT},
-        {38600, std::string("click ") + TURN_MENU_SYSTEM},
-        {39200, std::string("click ") + SYSTEM_SAVE},
-        {40500, std::string("click ") + FIRST_SLOT},
-        {43000, std::string("rclick ") + TURN_MENU_AT},
-        {43600, std::string("click ") + TURN_MENU_SYSTEM},
-        {44200, std::string("click ") + SYSTEM_LOAD},
-        {45500, std::string("click ") + FIRST_SLOT},
-    };
-    auto waitClicks = [&events](uint64_t from, uint64_t to) {
-        for (uint64_t t = from; t < to; t += 400) events.push_back({t, std::string("click ") + OUTSIDE_MAP});
-    };
-    waitClicks(4400, 29600);
-    waitClicks(36000, 37600);
-    waitClicks(41200, 42800);
-    waitClicks(46400, 51600);
-    for (uint64_t t = 52000; t < CAMPAIGN_MS; t += 15000) {  // end the turn, then the enemy phase
-        events.push_back({t, std::string("rclick ") + TURN_MENU_AT});
-        events.push_back({t + 600, std::string("click ") + TURN_MENU_END});
-        events.push_back({t + 1200, std::string("click ") + ANSWER_YES});
-        waitClicks(t + 2000, t + 14800);
-    }
-    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::ostringstream s;
-    for (const auto& [t, what] : events) s << "at " << t << " " << what << "\n";
-    s << "at " << CAMPAIGN_MS << " quit\n";
-    return s.str();
+    return "auto prompt click\n"
+           "at 1000 click 300 240\n"
+           "at " + std::to_string(CAMPAIGN_MS) + " quit\n"
+           "when menu stage -1\n"
+           "+200 click hotspot 0\n"
+           "+100 move 320 256\n"
+           "when stage 0 map\n"
+           // The party list, left with the right button.
+           "+300 rclick 216 148\n"
+           "when menu\n"
+           "+200 click hotspot 3\n"
+           "+2500 rclick 320 440\n"
+           "+100 move 320 256\n"
+           "when map\n"
+           // The clear conditions.
+           "+300 rclick 216 148\n"
+           "when menu\n"
+           "+200 click hotspot 4\n"
+           "+100 move 320 256\n"
+           "when map\n"
+           // System menu: save into the first slot, then load it.
+           "+300 rclick 216 148\n"
+           "when menu\n"
+           "+200 click hotspot 5\n"
+           "+800 click hotspot 1\n"
+           "+2000 click hotspot 0\n"
+           "+100 move 320 256\n"
+           "when map\n"
+           "+300 rclick 216 148\n"
+           "when menu\n"
+           "+200 click hotspot 5\n"
+           "+800 click hotspot 0\n"
+           "+2000 click hotspot 0\n"
+           "+100 move 320 256\n"
+           "when stage 0 map\n"
+           // Ends of turn: the enemy phase and its battles.
+           "repeat 8\n"
+           "+300 rclick 216 148\n"
+           "when menu\n"
+           "+200 click hotspot 0\n"
+           "when question\n"
+           "+200 click hotspot 0\n"
+           "+100 move 320 256\n"
+           "when map\n"
+           "end\n"
+           "+500 quit\n";
 }
 
 std::string DemoScript() { return "at " + std::to_string(DEMO_MS) + " quit\n"; }
