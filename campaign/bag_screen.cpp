@@ -366,6 +366,8 @@ void RunUseItemCommand(UnitRecord* unit) {
         }
         TakeOneFromBag(entry);
     }
+    // A revived unit stands again: no reviving countdown is left running.
+    if ((flags & ITEM_REVIVE) && target->stats.hp > 0 && target->stamina < 0) target->stamina = 0;
     target->charging = 0;
     WaitClick();
     RedrawMap();

@@ -238,7 +238,7 @@ TEST_F(SimpleBattleTest, AHealEarnsTenAndAllowsNoCounter) {
     UnitRecord* pixie = Put(0, 5, 5, 2, 2, 0, 40);
     UnitRecord* ally = Put(1, 6, 5, 3, 0, 0, 16);
     ally->stats.hp = 10;
-    ClickEvery(300, 400, 1);
+    ClickEvery(3000, 400, 1);  // once the heal has played
     Fight(pixie, ally, 0, 0);
     EXPECT_EQ(g_battleActionCode[0], 0x0E);
     EXPECT_EQ(g_battleActionCode[1], -1);

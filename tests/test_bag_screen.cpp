@@ -239,6 +239,7 @@ TEST_F(ItemUseTest, WhiskyRevivesWithTwentyAtMostTheMaximum) {
     UnitRecord* u = Put(0, 5, 5, 1, 0, 100, 100);
     UnitRecord* big = Put(1, 6, 5, 4, 2, 0, 50);
     UnitRecord* small = Put(2, 4, 5, 6, 2, 0, 15);
+    big->stamina = -1;  // half revived by a heal: the countdown ends with the revival
     SetBag({{WHISKY, 2}});
     Use(0);
     ClickCellWhen(PickUp(u), 6, 5);
@@ -249,6 +250,8 @@ TEST_F(ItemUseTest, WhiskyRevivesWithTwentyAtMostTheMaximum) {
     EXPECT_TRUE(ScriptDone());
     EXPECT_EQ(big->stats.hp, 20);
     EXPECT_EQ(small->stats.hp, 15);
+    EXPECT_EQ(big->stamina, 0);
+    EXPECT_EQ(small->stamina, 100);
     EXPECT_EQ(GetBagCount(WHISKY), 0);
     EXPECT_EQ(u->stats.hp, 100);
 }

@@ -22,8 +22,8 @@ class ModuleKitTest : public ClassModuleTest {};
 
 TEST_F(ModuleKitTest, PlaceholderClassesStillEndTheirExchange) {
     const TerminationRow rows[] = {
-        {{.classId = 4, .code = 0x0C, .side = 0}, 1, "T2", 12},
-        {{.classId = 4, .code = 0x0C, .side = 0, .foe = Foe::OneHp}, 1, "T2", 1},
+        {{.classId = 6, .code = 0x0C, .side = 0}, 1, "T2", 12},
+        {{.classId = 6, .code = 0x0C, .side = 0, .foe = Foe::OneHp}, 1, "T2", 1},
         {{.classId = 33, .code = 0x0C, .side = 1}, 1, "T2", 12},
         {{.classId = 33, .code = 0x0C, .side = 1, .exchange = 1}, 1, "T2", 12},
     };

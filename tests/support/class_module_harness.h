@@ -32,7 +32,7 @@ namespace modtest {
 // Who stands against the striker.
 enum class Foe {
     Ground,     // class 0, liftable
-    Hover,      // class 27, which hovers
+    Hover,      // a hovering class: the pixie (2) for a party foe, 27 for an enemy one
     Mechanic2,  // class 35, not liftable
     FinalBoss,  // class 42, not liftable, placed at y 0xE0
     OneHp,      // class 0 with 1 hit point: the first damaging blow knocks it out
@@ -55,6 +55,15 @@ struct ModuleCase {
     int cap = 600;                    // strike-loop frames, and again for the knock-out wait
     int snapshotTick = 0;             // the shown frame after this strike-loop frame is hashed
     std::string snapshotPng = "";     // and written here when not empty
+    // Runs on the two units once they are made, before the stage is set up
+    // (an ally to heal, a foe already down).
+    std::function<void(UnitRecord& striker, UnitRecord& foe)> prepare = nullptr;
+    // Runs before each strike-loop frame (1-based), to stage what the
+    // standard foe cannot (a blow that misses).
+    std::function<void(int tick)> beforeTick = nullptr;
+    // Called after every frame of the strike loop and of the knock-out wait
+    // (frame counted from 1 over both), to look at what the trace keeps not.
+    std::function<void(int frame, bool knockOutWait)> afterFrame = nullptr;
 };
 
 // The start of one hit reaction of the foe.
@@ -86,6 +95,9 @@ struct ModuleRun {
     int16_t busy[2] = {};                       // g_combatantPhase at the end
     int16_t afterimageScheme = 0;
     int randomDraws = 0;
+    // The draws of the foe's knock-out when it explodes (classes 35 and 42:
+    // four jumps, y and x each), which come on top of the blows'.
+    int knockOutDraws = 0;
     std::vector<int> waves;  // effect numbers played, in order
     std::vector<TickRecord> trace;
     // Animated screen: each picture loaded into the action sheet's slot, and
