@@ -152,3 +152,32 @@ bool ProjectileWindow(int16_t side, int16_t projectile, int16_t maxHits, const H
 inline bool OffField(int16_t side, int16_t x, int16_t rightEdge, int16_t leftEdge) {
     return side == 0 ? x > rightEdge : x < leftEdge;
 }
+
+// ---- Standing classes, action actors, kept frames ----------------------------
+
+// The entry row of a class that stands on the ground line with the common
+// frames: struck loops 0..1 and 1..2, still frames 1 and 2, the bounce
+// knock-out over 2..4, down on frame 6 and half revived on `halfRevivedFrame`.
+constexpr ClassModuleSpec StandingClassSpec(int16_t halfRevivedFrame) {
+    return {
+        .hitPair = {{0, 1}, {1, 2}, {1, 1}, {1, 2}},
+        .stillFrame = {1, 2},
+        .knockOutPair = {2, 4},
+        .downFrame = {6, halfRevivedFrame},
+    };
+}
+
+// An effect actor of the running action: the action sheet, the striker's
+// facing, its own counters (savedX, velocityY, subPhase) at 0.
+int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer);
+// The idle step of a close that leaves the body on the frame it shows.
+inline void KeepFrame(int16_t) {}
+// Whether the foe of `side` still has hit points.
+bool FoeStands(int16_t side);
+// The last step of an action that leaves its state at the action code: the
+// damage message once more, the side no longer busy; 1. Run again on every
+// later tick of the exchange, it changes nothing else.
+int FinishKeepingState(int16_t side);
+// The last step of an action that has shown its own message (a heal) or
+// none: the side no longer busy, idle again; 1.
+int FinishQuietly(int16_t side);
