@@ -15,6 +15,7 @@
 #include "battle/class_modules.h"
 #include "tests/map_screens_fixture.h"
 #include "tests/support/class_module_harness.h"
+#include "tests/support/heal_cases.h"
 
 namespace {
 
@@ -39,18 +40,8 @@ protected:
 constexpr int16_t DEVIL_EGG = 41;  // an enemy that cannot be lifted, met by party strikers
 
 using Prepare = std::function<void(UnitRecord&, UnitRecord&)>;
+using healtest::Ally;
 
-// The other combatant as an ally of the caster: `kind` 0 for a party
-// healer, an enemy kind for the pokopoko; these hit points and stamina.
-Prepare Ally(int16_t kind, int16_t charId, int16_t hp, int16_t maxHp, int16_t stamina) {
-    return [=](UnitRecord&, UnitRecord& ally) {
-        ally.stats.kind = kind;
-        ally.stats.charId = charId;
-        ally.stats.hp = hp;
-        ally.stats.maxHp = maxHp;
-        ally.stamina = stamina;
-    };
-}
 const Prepare WOUNDED_PARTY_ALLY = Ally(0, 10, 10, 100, 100);
 const Prepare WOUNDED_ENEMY_ALLY = Ally(5, 10, 10, 100, 100);
 
@@ -168,42 +159,22 @@ TEST_F(HealersBeastsMonstersTest, EveryReachableActionEnds) {
     for (const TerminationRow& row : rows) modtest::ExpectTermination(row);
 }
 
-// "카이", "바론", "루루": the paladin, and allies after a closed and an open syllable.
+// "카이": the paladin; "의 공격": the attack header.
 const std::string KAI = "\xC4\xAB\xC0\xCC";
-const std::string BARON = "\xB9\xD9\xB7\xD0";
-const std::string LULU = "\xB7\xE7\xB7\xE7";
-const std::string HP = "\x20\xA3\xC8\xA3\xD0";                // " ＨＰ"
-const std::string RECOVERED = "/f \xC8\xB8\xBA\xB9";          // "/f 회복"
-const std::string FULLY = "/f \xC0\xFC\xC8\xB8\xBA\xB9";      // "/f 전회복"
-const std::string WAITING = "/f \xB4\xEB\xB1\xE2\x20\xC7\xCF\xB0\xED\xC0\xD6\xB4\xD9";  // "/f 대기 하고있다"
-const std::string TOPIC[2] = {"\xB4\xC2\x20", "\xC0\xBA\x20"};  // "는 ", "은 "
-const std::string ATTACK_HEADER = "\xC0\xC7\x20\xB0\xF8\xB0\xDD";  // "의 공격"
+const std::string ATTACK_HEADER = "\xC0\xC7\x20\xB0\xF8\xB0\xDD";
 
 // The paladin heals a party ally; the pokopoko, an enemy, an enemy ally.
 TEST_F(HealersBeastsMonstersTest, ThePaladinAndThePokopokoResolveTheHealAsEveryHealerDoes) {
-    struct Case {
-        const char* what;
-        int16_t charId, hp, maxHp, stamina;
-        int16_t hpAfter, staminaAfter, stateAfter, healShown;
-        std::string row15, row16;  // the message; row 16 empty for one line
-    };
-    const Case cases[] = {
-        {"below max", 10, 10, 100, 100, 50, 100, STATE_IDLE, 40, BARON + HP, "/6  40" + RECOVERED},
-        {"to max", 2, 30, 40, 100, 40, 100, STATE_IDLE, 40, LULU + HP + FULLY, ""},
-        {"down", 10, 0, 40, 100, 0, -1, STATE_HALF_REVIVED, 0, BARON + TOPIC[1] + WAITING, ""},
-        {"down, open syllable", 2, 0, 40, 100, 0, -1, STATE_HALF_REVIVED, 0, LULU + TOPIC[0] + WAITING, ""},
-        {"half revived", 10, 0, 40, -1, 40, 0, STATE_IDLE, 40, BARON + HP + FULLY, ""},
-    };
     struct Healer {
         int16_t classId, code, side, allyKind;
     } healers[] = {{16, 0x0E, 0, 0}, {24, 0x0D, 1, 5}};
     for (const Healer& h : healers) {
-        for (const Case& c : cases) {
+        for (const healtest::HealCase& c : healtest::HEAL_CASES) {
             const std::string name = std::to_string(h.classId) + " " + c.what;
             UnitRecord* ally = nullptr;
             ModuleCase run{.classId = h.classId, .code = h.code, .side = h.side};
             run.prepare = [&](UnitRecord& s, UnitRecord& a) {
-                Ally(h.allyKind, c.charId, c.hp, c.maxHp, c.stamina)(s, a);
+                healtest::AllyOf(h.allyKind, c)(s, a);
                 ally = &a;
             };
             const ModuleRun r = RunModuleCase(run);
@@ -381,18 +352,9 @@ TEST_F(HealersBeastsMonstersTest, AnimatedActionsLoadTheirSheetAndFreeIt) {
         {22, 0x0D, 1, 22, 1, nullptr}, {23, 0x0C, 1, 23, 1, nullptr},            {25, 0x0E, 1, 25, 1, nullptr},
         {33, 0x0C, 1, 33, 1, nullptr}, {40, 0x0C, 1, 40, 1, nullptr},
     };
-    for (const Case& c : cases) {
-        const ModuleCase run{
-            .classId = c.classId, .code = c.code, .side = c.side, .animated = true, .prepare = c.prepare};
-        const ModuleRun r = RunModuleCase(run);
-        const std::string name = modtest::CaseName(run);
-        EXPECT_TRUE(r.Ended()) << name;
-        ASSERT_EQ(r.actionSheets.size(), 1u) << name;
-        EXPECT_TRUE(modtest::IsSpriteFile(r.actionSheets[0], c.sprite, c.variant)) << name;
-        EXPECT_TRUE(r.actionSheetFreed) << name;
-        EXPECT_EQ(r.slotAfter, r.slotBefore) << name;
-        EXPECT_EQ(r.busy[0] + r.busy[1], 0) << name;
-    }
+    for (const Case& c : cases)
+        modtest::ExpectActionSheet({.classId = c.classId, .code = c.code, .side = c.side, .prepare = c.prepare},
+                                   c.sprite, c.variant);
 }
 
 // Frames looked at once: the holy spell's light circling up from the foe,

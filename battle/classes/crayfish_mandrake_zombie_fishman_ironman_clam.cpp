@@ -507,53 +507,39 @@ int ClamStrike(int16_t side) {
 
 // ---- Entries ------------------------------------------------------------------------
 
-// The low-slung row of the mandrake, the iron man and the clam.
-constexpr ClassModuleSpec LowClassSpec() {
-    return {
+constexpr ClassModuleSpec STANDING_ROW = StandingClassSpec(1);
+
+// The low-slung row of the mandrake, the iron man and the clam; the first
+// two stand back on the ground line after a push and when down, and lie flat
+// when idle; the clam slides off the field when it falls.
+constexpr ClassModuleSpec LowRow(bool grounded, ModuleHook knockOut = RunBounceKnockOut) {
+    ClassModuleSpec spec = {
         .hitPair = {{0, 2}, {2, 1}, {2, 2}, {2, 1}},
         .stillFrame = {2, 1},
         .knockOutPair = {2, 2},
+        .knockOut = knockOut,
         .downFrame = {2, 1},
+        .groundAfterStruck = grounded,
+        .groundWhenDown = {grounded, grounded},
     };
-}
-
-constexpr ClassModuleSpec StandingWith(ModuleActionRow c, ModuleActionRow d = {}, ModuleActionRow e = {},
-                                       ModuleHook idle = nullptr) {
-    ClassModuleSpec spec = StandingClassSpec(1);
-    spec.idle = idle;
-    spec.actions[0] = c;
-    spec.actions[1] = d;
-    spec.actions[2] = e;
+    if (grounded) spec.pose[STATE_IDLE] = SHADOW_LYING;
     return spec;
 }
 
-// The mandrake and the iron man stand back on the ground line after a push
-// and when down, and lie flat when idle.
-constexpr ClassModuleSpec GroundedLowWith(ModuleActionRow c, ModuleActionRow d = {}) {
-    ClassModuleSpec spec = LowClassSpec();
-    spec.groundAfterStruck = true;
-    spec.groundWhenDown[0] = spec.groundWhenDown[1] = true;
-    spec.pose[STATE_IDLE] = SHADOW_LYING;
-    spec.actions[0] = c;
-    spec.actions[1] = d;
-    return spec;
-}
-
-constexpr ClassModuleSpec ClamSpec() {
-    ClassModuleSpec spec = LowClassSpec();
-    spec.knockOut = RunSlideOffKnockOut;
-    spec.actions[0] = {WithoutVariant<ClamStrike>};
+constexpr ClassModuleSpec FishManRow() {
+    ClassModuleSpec spec = STANDING_ROW;
+    spec.idle = FishManSetIdleFrame;
     return spec;
 }
 
 constexpr ClassModuleSpec CRAYFISH_SPEC =
-    StandingWith({WithoutVariant<CrayfishManPincerStrike>}, {WithoutVariant<CrayfishManAmbush>});
-constexpr ClassModuleSpec MANDRAKE_SPEC = GroundedLowWith({MandrakeStrike, 0}, {MandrakeStrike, 1});
-constexpr ClassModuleSpec ZOMBIE_SPEC = StandingWith({WithoutVariant<ZombieStrike>});
+    WithActions(STANDING_ROW, {WithoutVariant<CrayfishManPincerStrike>}, {WithoutVariant<CrayfishManAmbush>});
+constexpr ClassModuleSpec MANDRAKE_SPEC = WithActions(LowRow(true), {MandrakeStrike, 0}, {MandrakeStrike, 1});
+constexpr ClassModuleSpec ZOMBIE_SPEC = WithActions(STANDING_ROW, {WithoutVariant<ZombieStrike>});
 constexpr ClassModuleSpec FISH_MAN_SPEC =
-    StandingWith({WithoutVariant<FishManStrike>}, {FishManShoot, 0}, {FishManShoot, 1}, FishManSetIdleFrame);
-constexpr ClassModuleSpec IRON_MAN_SPEC = GroundedLowWith({WithoutVariant<IronManPunch>});
-constexpr ClassModuleSpec CLAM_SPEC = ClamSpec();
+    WithActions(FishManRow(), {WithoutVariant<FishManStrike>}, {FishManShoot, 0}, {FishManShoot, 1});
+constexpr ClassModuleSpec IRON_MAN_SPEC = WithActions(LowRow(true), {WithoutVariant<IronManPunch>});
+constexpr ClassModuleSpec CLAM_SPEC = WithActions(LowRow(false, RunSlideOffKnockOut), {WithoutVariant<ClamStrike>});
 
 }  // namespace
 

@@ -167,6 +167,16 @@ constexpr ClassModuleSpec StandingClassSpec(int16_t halfRevivedFrame) {
     };
 }
 
+// `spec` with the actions of codes 0x0C, 0x0D, 0x0E and 0x0F in order.
+constexpr ClassModuleSpec WithActions(ClassModuleSpec spec, ModuleActionRow c, ModuleActionRow d = {},
+                                      ModuleActionRow e = {}, ModuleActionRow f = {}) {
+    spec.actions[0] = c;
+    spec.actions[1] = d;
+    spec.actions[2] = e;
+    spec.actions[3] = f;
+    return spec;
+}
+
 // An effect actor of the running action: the action sheet, the striker's
 // facing, its own counters (savedX, velocityY, subPhase) at 0.
 int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer);

@@ -560,31 +560,24 @@ int SpiritShootVolley(int16_t side) {
 
 // ---- Entries ------------------------------------------------------------------------
 
-constexpr ClassModuleSpec WithActions(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e = {},
-                                      ModuleActionRow f = {}) {
-    ClassModuleSpec spec = StandingClassSpec(5);
-    spec.actions[0] = c;
-    spec.actions[1] = d;
-    spec.actions[2] = e;
-    spec.actions[3] = f;
-    return spec;
-}
+constexpr ClassModuleSpec ROW = StandingClassSpec(5);
 
 // The pokopoko sets no shadow pose when idle and stands back on the ground
 // line when down.
 constexpr ClassModuleSpec PokopokoSpec() {
-    ClassModuleSpec spec = WithActions({WithoutVariant<PokopokoStrike>}, {WithoutVariant<PokopokoCastHeal>});
+    ClassModuleSpec spec = WithActions(ROW, {WithoutVariant<PokopokoStrike>}, {WithoutVariant<PokopokoCastHeal>});
     spec.pose[STATE_IDLE] = POSE_UNCHANGED;
     spec.groundWhenDown[0] = true;
     return spec;
 }
 
 constexpr ClassModuleSpec PALADIN_SPEC =
-    WithActions({WithoutVariant<PaladinStrike0C>}, {WithoutVariant<PaladinStrike0D>}, {WithoutVariant<PaladinCastHeal>},
-                {WithoutVariant<PaladinCastHolySpell>});
+    WithActions(ROW, {WithoutVariant<PaladinStrike0C>}, {WithoutVariant<PaladinStrike0D>},
+                {WithoutVariant<PaladinCastHeal>}, {WithoutVariant<PaladinCastHolySpell>});
 constexpr ClassModuleSpec POKOPOKO_SPEC = PokopokoSpec();
-constexpr ClassModuleSpec MERMAID_SPEC = WithActions({MermaidShoot, 0}, {MermaidShoot, 1});
-constexpr ClassModuleSpec SPIRIT_SPEC = WithActions({WithoutVariant<SpiritShoot>}, {WithoutVariant<SpiritShootVolley>});
+constexpr ClassModuleSpec MERMAID_SPEC = WithActions(ROW, {MermaidShoot, 0}, {MermaidShoot, 1});
+constexpr ClassModuleSpec SPIRIT_SPEC =
+    WithActions(ROW, {WithoutVariant<SpiritShoot>}, {WithoutVariant<SpiritShootVolley>});
 
 }  // namespace
 

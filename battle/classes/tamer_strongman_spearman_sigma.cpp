@@ -423,20 +423,14 @@ int SigmaJumpStrike(int16_t side) {
 // ---- Entries ------------------------------------------------------------------------
 
 // The four share one row; the strongman, spearman and sigma end at once on 0x0E.
-constexpr ClassModuleSpec WithActions(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e = {}) {
-    ClassModuleSpec spec = StandingClassSpec(5);
-    spec.actions[0] = c;
-    spec.actions[1] = d;
-    spec.actions[2] = e;
-    return spec;
-}
-
-constexpr ClassModuleSpec TAMER_SPEC = WithActions({WithoutVariant<TamerAttack0C>}, {WithoutVariant<TamerAttack0D>},
+constexpr ClassModuleSpec ROW = StandingClassSpec(5);
+constexpr ClassModuleSpec TAMER_SPEC = WithActions(ROW, {WithoutVariant<TamerAttack0C>}, {WithoutVariant<TamerAttack0D>},
                                                    {WithoutVariant<TamerAttack0E>});
-constexpr ClassModuleSpec STRONGMAN_SPEC = WithActions({WithoutVariant<StrongmanStrike>}, {WithoutVariant<StrongmanThrow>});
+constexpr ClassModuleSpec STRONGMAN_SPEC =
+    WithActions(ROW, {WithoutVariant<StrongmanStrike>}, {WithoutVariant<StrongmanThrow>});
 constexpr ClassModuleSpec SPEARMAN_SPEC =
-    WithActions({WithoutVariant<SpearmanThrowSpear>}, {WithoutVariant<SpearmanShootProjectile>});
-constexpr ClassModuleSpec SIGMA_SPEC = WithActions({WithoutVariant<SigmaStrike>}, {WithoutVariant<SigmaJumpStrike>});
+    WithActions(ROW, {WithoutVariant<SpearmanThrowSpear>}, {WithoutVariant<SpearmanShootProjectile>});
+constexpr ClassModuleSpec SIGMA_SPEC = WithActions(ROW, {WithoutVariant<SigmaStrike>}, {WithoutVariant<SigmaJumpStrike>});
 
 }  // namespace
 
