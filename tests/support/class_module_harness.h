@@ -143,3 +143,12 @@ void ExpectTermination(const TerminationRow& row);
 class ClassModuleTest : public battletest::BattleScreenTest {};
 
 }  // namespace modtest
+
+namespace modtest {
+
+// The case, run in the animated screen, loads sprite `number` variant
+// `variant` into the action sheet's slot once and ends with that slot freed,
+// its actors given back and both sides idle.
+void ExpectActionSheet(ModuleCase c, int number, int variant);
+
+}  // namespace modtest

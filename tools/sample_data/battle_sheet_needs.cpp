@@ -99,6 +99,20 @@ constexpr SheetEffect EFFECTS[] = {
     {42, 3, 4, 9, EffectShape::Burst},
     {43, 1, 13, 17, EffectShape::Ball},   // the mad doctor's flasks
     {43, 1, 18, 22, EffectShape::Burst},  // bursting
+    {16, 1, 0x0D, 0x0F, EffectShape::Arrow},  // the paladin's lance, its ground effect
+    {16, 1, 0x10, 0x17, EffectShape::Ball},   // the heal light
+    {16, 1, 0x18, 0x22, EffectShape::Burst},  // the aura
+    {16, 1, 0x23, 0x26, EffectShape::Bolt},   // the holy spell's pillar
+    {16, 1, 0x27, 0x2A, EffectShape::Ball},   // and its circling light
+    {24, 1, 7, 0x14, EffectShape::Ball},      // the pokopoko's heal lights
+    {18, 1, 5, 7, EffectShape::Ball},         // the mermaid's shot
+    {32, 1, 0x0B, 0x0C, EffectShape::Ball},   // the spirit's shots
+    {36, 1, 8, 10, EffectShape::Arrow},       // the spear
+    {36, 2, 5, 6, EffectShape::Burst},        // the ground waves
+    {37, 1, 5, 8, EffectShape::Burst},
+    {23, 1, 6, 6, EffectShape::Burst},        // the zombie's mark
+    {25, 1, 15, 16, EffectShape::Ball},       // the fish-man's shot
+    {33, 1, 6, 6, EffectShape::Burst},        // the iron man's puff
 };
 
 }  // namespace
