@@ -134,6 +134,16 @@ TEST_F(BladesAndTroopersTest, GoldenTimings) {
               11);
 }
 
+// The infantry's strikes without a second window spend one tick in their
+// second-window phase and close on the next: nothing falls through there.
+TEST_F(BladesAndTroopersTest, TheInfantrysSingleStrikesCloseOnTheNextTick) {
+    for (int16_t code : {0x0C, 0x0D, 0x0E}) {
+        const ModuleRun run = modtest::RunModuleCase({.classId = 26, .code = code, .side = 1});
+        EXPECT_EQ(run.TickInPhase(3, [](const TickRecord& r) { return r.actors[1].actionPhase == 4; }), 1) << code;
+        EXPECT_EQ(run.TickInPhase(4, [](const TickRecord& r) { return r.actors[1].actionPhase == 5; }), 1) << code;
+    }
+}
+
 TEST_F(BladesAndTroopersTest, TheLauncherStrikesWithHalfAgainAndGivesTheAttackBack) {
     for (Foe foe : {Foe::Ground, Foe::Mechanic2}) {
         const ModuleRun run = modtest::RunModuleCase({.classId = 14, .code = 0x0E, .foe = foe});

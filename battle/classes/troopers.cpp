@@ -85,8 +85,9 @@ int InfantryStrike(int16_t side, int16_t variant) {
                 if (a.frame == 12 && g_combatantPhase[foe] == 0) ++a.actionPhase;
                 break;
             }
+            // One strike only: on to the close, which waits for the next tick.
             ++a.actionPhase;
-            [[fallthrough]];
+            break;
         case 4: CloseAction(side, {.idle = InfantryIdleStep}); break;
         default: FinishAction(side); PanCameraSlow(side); return 1;
     }
