@@ -343,13 +343,21 @@ void RunStrikeExchange(int16_t striker, int16_t exchange) {
     ShowFrameAndWait(1);
 }
 
-void RunHitReaction(int16_t side) {
+void RunHitReaction(int16_t side) { RunStyledHitReaction(side, {}); }
+
+void RunStyledHitReaction(int16_t side, const HitReactionStyle& style) {
     BattleActor& s = g_battleActors[side];
     const BattleActor& f = g_battleActors[side ^ 1];
     UnitStats* u = g_combatant[side];
     BattleActor& spark = g_battleActors[g_hitSparkActor];
     const int critical = g_hitCritical ? 1 : 0;
-    SetShadowPose(side, SHADOW_STRUCK);
+    auto move = [&](bool airborneStep) {
+        if (!style.still) MoveStruck(side, airborneStep);
+    };
+    auto follow = [&](int16_t phase) {
+        if (style.follow) style.follow(side, phase);
+    };
+    ApplyPoseRule(side, style.startPose);
     switch (g_combatantPhase[side]) {
         case 1: {
             if (u->hp == 0) {
@@ -367,10 +375,18 @@ void RunHitReaction(int16_t side) {
             spark.sheet = g_effectSheetSlot;
             spark.drawFlags = s.drawFlags;
             spark.frame = SPARK_FRAME[critical][0];
-            if (g_hitDamage != 0 || s.state == STATE_FLINCH || s.state == STATE_FLINCH_RESET)
-                s.frame = s.hitsTaken % 2 == 0 ? s.loopLast : s.loopFirst;
+            if (g_hitDamage != 0 || s.state == STATE_FLINCH || s.state == STATE_FLINCH_RESET) {
+                const int16_t frame = style.hitFrame != HIT_FRAME_FROM_PAIR ? style.hitFrame
+                                      : s.hitsTaken % 2 == 0                ? s.loopLast
+                                                                            : s.loopFirst;
+                const int16_t shows = style.hitPart < 0 ? side : static_cast<int16_t>(s.firstEffectActor + style.hitPart);
+                g_battleActors[shows].frame = frame;
+            }
             ++s.hitsTaken;
-            MoveStruck(side, side == 0);
+            move(side == 0);
+            follow(1);
+            if (style.flash && g_battleAnimated) SetPalette16(&g_hitFlashPalette);
+            if (style.groundLine) s.y = BATTLE_GROUND_Y;
             g_combatantPhase[side] = 2;
             break;
         }
@@ -380,26 +396,29 @@ void RunHitReaction(int16_t side) {
             const int newHp = u->hp - g_hitDamage;
             u->hp = static_cast<int16_t>(newHp < 0 ? 0 : newHp);
             AnimateHpBarChange(oldHp, u->hp, side);
-            if (g_battleAnimated && critical) SetPalette16(&g_scenePaletteBackup);
-            MoveStruck(side, true);
+            if (g_battleAnimated && (critical || style.flash)) SetPalette16(&g_scenePaletteBackup);
+            move(true);
+            follow(2);
             g_combatantPhase[side] = 3;
             break;
         }
         case 3:
             ParkActor(g_hitSparkActor);
-            if (u->hp == 0) KnockOut(s);
-            if (s.state == STATE_THROWN && s.y < BATTLE_GROUND_Y) {
-                MoveStruck(side, true);
+            if (u->hp == 0 && !style.fallBeforeKnockOut) KnockOut(s);
+            if (!style.still && s.state == STATE_THROWN && s.y < BATTLE_GROUND_Y) {
+                move(true);
             } else {
-                MoveStruck(side, true);
+                move(true);
                 // The reaction is over; the hit state stays until the next
                 // placing, so that a later blow can start a fresh reaction.
                 g_combatantPhase[side] = 0;
             }
+            follow(3);
+            if (u->hp == 0 && style.fallBeforeKnockOut) KnockOut(s);
             break;
         default: g_combatantPhase[side] = 0; break;
     }
-    SetShadowPose(side, SHADOW_STRUCK);
+    ApplyPoseRule(side, style.endPose);
 }
 
 void CreateBattleMessageWindow() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "battle/class_modules.h"
 #include "platform/blit.h"
 
 extern int16_t g_exchangePhase;      // 0 attack exchange, 1 counter; exchange + 1 once one ends
@@ -37,6 +38,23 @@ void StepStrikeExchange(int16_t striker, int16_t* done);
 int StepKnockOutWait(int16_t striker, int16_t* done);
 // One tick of a combatant in a hit state (1, 2, 5, 6).
 void RunHitReaction(int16_t side);
+
+// How a class's own hit reaction departs from the shared one.
+constexpr int16_t HIT_FRAME_FROM_PAIR = -1;
+struct HitReactionStyle {
+    int16_t startPose = SHADOW_STRUCK;  // shadow pose at the start of each tick (a pose rule)
+    int16_t endPose = SHADOW_STRUCK;    // and at its end
+    // The frame a blow shows: the loop pair in turn, or this frame.
+    int16_t hitFrame = HIT_FRAME_FROM_PAIR;
+    int16_t hitPart = -1;     // >= 0: part actor firstEffectActor + hitPart shows it, not the body
+    bool still = false;       // the body never moves: no knockback, no arc
+    bool groundLine = false;  // y back on the ground line after the blow
+    bool flash = false;       // g_hitFlashPalette on the blow, the scene palette back next tick (animated)
+    bool fallBeforeKnockOut = false;  // the last phase falls before it tests for a knock-out
+    void (*follow)(int16_t side, int16_t phase) = nullptr;  // after the body moved, phases 1 to 3
+};
+// RunHitReaction with a class's differences.
+void RunStyledHitReaction(int16_t side, const HitReactionStyle& style);
 
 void CreateBattleMessageWindow();
 // `text` in the message window, replacing what was there.

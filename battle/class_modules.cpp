@@ -30,7 +30,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 16 팔라딘
     RunPlaceholderModule,  // 17 가재인간
     RunPlaceholderModule,  // 18 인어
-    RunPlaceholderModule,  // 19 그림자인간
+    RunShadowManModule,  // 19 그림자인간
     RunNinjaModule,  // 20 닌자
     RunWildcatModule,  // 21 산고양이
     RunPlaceholderModule,  // 22 만드레이크
@@ -45,18 +45,20 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 31 시그마
     RunPlaceholderModule,  // 32 정령
     RunPlaceholderModule,  // 33 철인
-    RunPlaceholderModule,  // 34 메카닉
-    RunPlaceholderModule,  // 35 메카닉 (the second)
+    RunMechanicModule,  // 34 메카닉
+    RunMechanic2Module,  // 35 메카닉 (the second)
     RunPlaceholderModule,  // 36 창쓰는사람
     RunPlaceholderModule,  // 37 괴력의남자
-    RunPlaceholderModule,  // 38 괴물개구리
+    RunMonsterFrogModule,  // 38 괴물개구리
     RunPlaceholderModule,  // 39 암흑사제
     RunPlaceholderModule,  // 40 모시조개
     RunPixieModule,  // 41 데빌에그 (the pixie's entry)
-    RunPlaceholderModule,  // 42 파괴신
-    RunPlaceholderModule,  // 43 매드닥터
-    RunPlaceholderModule,  // 44
+    RunDestroyerGodModule,  // 42 파괴신
+    RunMadDoctorModule,  // 43 매드닥터
+    RunClass44Module,  // 44
 };
+// The gold carrier, a module of the mechanics' family, has no slot here and
+// nothing else calls it; it is left out on purpose.
 
 const int16_t g_walkCycle[4] = {0, 1, 2, 1};
 
@@ -99,21 +101,6 @@ bool StepFall(int16_t side, int16_t risingFrame) {
     return landed;
 }
 
-// Slide-off step 0: falls to the ground line; 1 once it is there.
-bool FallToGround(int16_t side) {
-    BattleActor& a = g_battleActors[side];
-    a.frame = a.loopFirst;
-    g_combatantPhase[side] = 1;
-    if (a.y >= BATTLE_GROUND_Y) return true;
-    a.groundY = BATTLE_GROUND_Y;
-    a.y = static_cast<int16_t>(a.y + a.velocityY);
-    a.velocityY = static_cast<int16_t>(a.velocityY + 12);
-    if (a.y > BATTLE_GROUND_Y) a.y = BATTLE_GROUND_Y;
-    SetAirbornePose(side);
-    a.x = static_cast<int16_t>(a.x + AwayStep(side));
-    return false;
-}
-
 void RunPartySlideOff(int16_t side) {
     BattleActor& a = g_battleActors[side];
     switch (a.subPhase) {
@@ -150,31 +137,6 @@ void RunPartySlideOff(int16_t side) {
     }
 }
 
-void RunEnemySlideOff(int16_t side) {
-    BattleActor& a = g_battleActors[side];
-    switch (a.subPhase) {
-        case 0:
-            if (!FallToGround(side)) break;
-            SetShadowPose(side, SHADOW_LYING);
-            if (a.groundY > 4) a.subPhase = 1;
-            ++a.groundY;
-            break;
-        case 1:
-            a.x = static_cast<int16_t>(a.x + 3 * AwayStep(side));
-            if (side == 0 ? a.x < -7 : a.x >= 88) a.subPhase = 2;
-            break;
-        case 2:
-            if (++a.groundY > 8) a.subPhase = 3;
-            break;
-        case 3:
-        case 4:
-            ShowUnitDefeatedMessage(side);
-            ++a.subPhase;
-            break;
-        default: g_combatantPhase[side] = 0; break;
-    }
-}
-
 // A bolt actor of the magic bolt, in front of its caster.
 void PlaceBolt(int16_t index, const BattleActor& caster, int16_t side, int16_t dx, int16_t frame, int16_t first,
                int16_t last) {
@@ -203,6 +165,20 @@ void ShowFallMessage(int16_t side) {
         ShowUnitExhaustedMessage(side);
     else
         ShowUnitDefeatedMessage(side);
+}
+
+bool FallToGround(int16_t side) {
+    BattleActor& a = g_battleActors[side];
+    a.frame = a.loopFirst;
+    g_combatantPhase[side] = 1;
+    if (a.y >= BATTLE_GROUND_Y) return true;
+    a.groundY = BATTLE_GROUND_Y;
+    a.y = static_cast<int16_t>(a.y + a.velocityY);
+    a.velocityY = static_cast<int16_t>(a.velocityY + 12);
+    if (a.y > BATTLE_GROUND_Y) a.y = BATTLE_GROUND_Y;
+    SetAirbornePose(side);
+    a.x = static_cast<int16_t>(a.x + AwayStep(side));
+    return false;
 }
 
 void ApplyPoseRule(int16_t side, int16_t rule) {
@@ -348,7 +324,34 @@ void RunSlideOffKnockOut(int16_t side) {
     if (g_combatant[side]->kind == 0)
         RunPartySlideOff(side);
     else
-        RunEnemySlideOff(side);
+        RunEnemySlideOffKnockOut(side);
+}
+
+void RunEnemySlideOffKnockOut(int16_t side, ModuleHook follow) {
+    BattleActor& a = g_battleActors[side];
+    switch (a.subPhase) {
+        case 0:
+            if (!FallToGround(side)) break;
+            if (follow) follow(side);
+            SetShadowPose(side, SHADOW_LYING);
+            if (a.groundY > 4) a.subPhase = 1;
+            ++a.groundY;
+            break;
+        case 1:
+            a.x = static_cast<int16_t>(a.x + 3 * AwayStep(side));
+            if (follow) follow(side);
+            if (side == 0 ? a.x < -7 : a.x >= 88) a.subPhase = 2;
+            break;
+        case 2:
+            if (++a.groundY > 8) a.subPhase = 3;
+            break;
+        case 3:
+        case 4:
+            ShowUnitDefeatedMessage(side);
+            ++a.subPhase;
+            break;
+        default: g_combatantPhase[side] = 0; break;
+    }
 }
 
 void AnimateHoverIdle(int16_t side) {

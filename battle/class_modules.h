@@ -124,6 +124,12 @@ void FreeActionSheet();
 int16_t AwayStep(int16_t side);
 // The exhausted message for a party unit, the defeated one for an enemy.
 void ShowFallMessage(int16_t side);
+// The enemy's slide-off knock-out; `follow` runs once the combatant is on
+// the ground and with each step it slides.
+void RunEnemySlideOffKnockOut(int16_t side, ModuleHook follow = nullptr);
+// The first step of the slide-off knock-out: frame loopFirst, busy, and a
+// fall step while above the ground line; true once on it.
+bool FallToGround(int16_t side);
 
 // The frames and options of a bouncing knock-out (RunBounceKnockOut,
 // RunHoverKnockOut and the classes' own variants).

@@ -551,7 +551,8 @@ std::vector<Block> ParseBlocks(const std::string& bytes) {
 TEST_F(MessageTest, SampleScriptsAreWellFormed) {
     // The general blocks and the story's scene blocks appended to them.
     for (auto writer : {sample::WriteMessageScripts, sample::WriteEpisode1Scripts, sample::WriteEndingScripts,
-                        sample::WriteEpisode3PrologueScripts})
+                        sample::WriteEpisode2Scripts, sample::WriteEpisode3PrologueScripts,
+                        sample::WriteEpisode3EventScripts})
         ASSERT_TRUE(writer(dir_));
     ASSERT_TRUE(sample::WriteFacePortraits(dir_));
     for (int number = 1; number <= 52; ++number) {

@@ -4,7 +4,12 @@
 #include "battle/battle_flow.h"
 #include "battle/damage.h"
 #include "battle/sprite_sheets.h"
+#include "battle/stage_setup.h"
+#include "campaign/map_draw.h"
 #include "campaign/units.h"
+#include "platform/blit.h"
+#include "platform/random.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
 
 namespace {
@@ -178,4 +183,103 @@ bool RunTo(int16_t side, int16_t distance, const RunStyle& style) {
     a.subPhase = 0;
     g_battleActors[FoeOf(side)].hitsTaken = 0;
     return true;
+}
+
+// ---- Persistent parts ------------------------------------------------------
+
+void MakePersistentParts(int16_t side, int16_t count, int16_t frame, int16_t y) {
+    BattleActor& a = g_battleActors[side];
+    if (a.auxState == PARTS_MADE) return;
+    a.firstEffectActor = g_nextActorSlot;
+    for (int16_t k = 0; k < count; ++k) {
+        BattleActor& p = g_battleActors[TakeEffectActor()];
+        p.drawFlags = a.drawFlags;
+        p.sheet = a.sheet;
+        SetActorVisibility(static_cast<int16_t>(a.firstEffectActor + k), 0);
+        p.frame = frame;
+        p.y = y;
+        p.subPhase = 0;
+    }
+    a.auxState = PARTS_MADE;
+}
+
+void PlacePart(int16_t side, int16_t k, int16_t frame, int16_t y, int16_t layer) {
+    const BattleActor& a = g_battleActors[side];
+    const int16_t index = EffectActorOf(side, k);
+    BattleActor& p = g_battleActors[index];
+    p.x = a.x;
+    p.y = y;
+    p.sheet = a.sheet;
+    p.frame = frame;
+    p.layer = layer;
+    SetActorVisibility(index, 0);
+}
+
+// ---- Explosion knock-out ---------------------------------------------------
+
+namespace {
+
+constexpr int16_t EXPLOSION_PAUSE = 9;
+constexpr int16_t EXPLOSION_TICKS = 24;
+constexpr int16_t EXPLOSION_FRAMES = 6;
+constexpr int SOUND_EXPLOSION = 10;
+// The band under the battle view cleared when the explosions start.
+constexpr int BAND_TOP = 384, BAND_BOTTOM = 399;
+
+}  // namespace
+
+void RunExplosionKnockOut(int16_t side, const ExplosionKnockOut& k) {
+    BattleActor& a = g_battleActors[side];
+    BattleActor& e = g_battleActors[g_hitSparkActor];
+    if (k.skipMapFade) g_skipMapPaletteFade = 1;
+    switch (a.phaseTimer) {
+        case 0:
+            a.groundY = 0;
+            g_combatantPhase[side] = 1;
+            a.phaseTimer = 1;
+            break;
+        case 1:
+            if (++a.groundY >= EXPLOSION_PAUSE) {
+                a.groundY = 0;
+                a.phaseTimer = 2;
+            }
+            break;
+        case 2:
+            e.x = a.x;
+            e.y = k.startY == EXPLOSION_ABOVE_BODY ? static_cast<int16_t>(a.y - 0x20) : k.startY;
+            e.layer = LAYER_FRONT;
+            SetActorVisibility(g_hitSparkActor, 0);
+            e.frame = k.firstFrame;
+            ClearActorFields(e, ACTOR_FIELD_STATE, 24);
+            e.subPhase = 0;
+            e.sheet = a.sheet;
+            e.drawFlags = a.drawFlags;
+            FillRect8(0, BAND_TOP, SCREEN_WIDTH - 1, BAND_BOTTOM, 0);
+            a.phaseTimer = 3;
+            break;
+        case 3:
+            ++e.subPhase;
+            e.frame = static_cast<int16_t>(k.firstFrame + e.subPhase % EXPLOSION_FRAMES);
+            if (e.subPhase % EXPLOSION_FRAMES == 0) {
+                e.y = static_cast<int16_t>(BATTLE_GROUND_Y + k.jumpSign * 0x20 * (Random() % 4));
+                e.x = static_cast<int16_t>(a.x - 6 + Random() % 4);
+            }
+            PlaySoundEffect(SOUND_EXPLOSION);
+            if (e.subPhase >= EXPLOSION_TICKS) {
+                e.sheet = g_effectSheetSlot;
+                ParkActor(g_hitSparkActor);
+                a.phaseTimer = 4;
+            }
+            break;
+        case 4: a.phaseTimer = 5; break;
+        default: g_combatantPhase[side] = 0; break;
+    }
+}
+
+// ---- Offsets and action effects --------------------------------------------
+
+int16_t MakeActionEffect(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer) {
+    const int16_t e = MakeEffectActor(g_actionSheetSlot, frame, x, y, layer, g_battleActors[side].drawFlags);
+    g_battleActors[e].subPhase = 0;
+    return e;
 }

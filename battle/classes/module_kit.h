@@ -188,3 +188,48 @@ struct RunStyle {
 // pose; once the distance has fallen below `distance`: subPhase 0, the foe's
 // hitsTaken 0, and true.
 bool RunTo(int16_t side, int16_t distance, const RunStyle& style);
+
+// ---- Persistent parts ------------------------------------------------------
+// Actors a class keeps for the whole battle (the final boss's and the second
+// mechanic's body parts, the shadow-man's figure): made on the first idle
+// tick from g_nextActorSlot, the first kept in firstEffectActor, which the
+// exchanges never clear. Their actions keep their slot in partActor.
+
+constexpr int16_t PARTS_MADE = 99;  // auxState once the parts exist
+
+// Makes `count` part actors once per battle: the body's sheet and drawFlags,
+// visible, with this frame and y and subPhase 0.
+void MakePersistentParts(int16_t side, int16_t count, int16_t frame, int16_t y);
+// Actor firstEffectActor + k of the side's combatant: part k, or the k-th
+// effect actor of the running action.
+inline int16_t EffectActorOf(int16_t side, int16_t k) {
+    return static_cast<int16_t>(g_battleActors[side].firstEffectActor + k);
+}
+// Part k at the body's x on the body's sheet, visible.
+void PlacePart(int16_t side, int16_t k, int16_t frame, int16_t y, int16_t layer);
+
+// ---- Explosion knock-out ---------------------------------------------------
+// A knock-out played as a chain of explosions on the hit spark, on phaseTimer:
+// a pause, the spark becomes the explosion, 24 ticks with sound 10 in which
+// it jumps four times (two Random draws each, y before x), then the end. No
+// message.
+
+struct ExplosionKnockOut {
+    int16_t firstFrame;   // six frames on the body's sheet from here
+    int16_t startY;       // EXPLOSION_ABOVE_BODY: the body's y - 0x20
+    int16_t jumpSign;     // -1: the jumps rise above the ground line, +1: below it
+    bool skipMapFade;     // every tick sets g_skipMapPaletteFade
+};
+constexpr int16_t EXPLOSION_ABOVE_BODY = INT16_MIN;
+void RunExplosionKnockOut(int16_t side, const ExplosionKnockOut& style);
+
+// ---- Offsets and action effects --------------------------------------------
+
+inline BattleActor& FoeActor(int16_t side) { return g_battleActors[FoeOf(side)]; }
+// x moved `columns` toward the foe of `side`.
+inline int16_t ColumnsToward(int16_t side, int16_t x, int16_t columns) {
+    return static_cast<int16_t>(x + columns * TowardStep(side));
+}
+// An effect actor on the action sheet with the striker's facing, its own
+// counter (subPhase) at 0.
+int16_t MakeActionEffect(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer);

@@ -25,6 +25,7 @@ constexpr int FOE_SLOT = 20;
 constexpr int16_t ENEMY_KIND = 5;
 constexpr int16_t LAST_PARTY_CLASS = 16;
 constexpr int16_t GENERIC_CHAR = 13;
+constexpr int EXPLOSION_DRAWS = 8;
 
 int16_t FoeClass(const ModuleCase& c, bool partyFoe) {
     if (c.foeClass >= 0) return c.foeClass;
@@ -89,6 +90,7 @@ std::vector<uint8_t> PictureBytes(const PackedDib* dib) {
 
 struct Observer {
     ModuleRun* run;
+    std::function<void(int, bool)> afterFrame;
     const PackedDib* lastSheet = nullptr;
     int tick = 0;
 
@@ -105,6 +107,7 @@ struct Observer {
         // A reaction's first phase leaves it at 2 in the frame it ran.
         if (g_combatantPhase[foe] == 2)
             run->reactions.push_back({tick, g_battleActors[foe].state, g_battleActors[foe].knockbackSpeed});
+        if (afterFrame) afterFrame(tick, knockOutWait);
         const int16_t slot = g_actionSheetSlot;
         if (slot >= 0 && slot < SHEET_SLOT_COUNT && g_sheetImage[slot] && g_sheetImage[slot] != lastSheet) {
             lastSheet = g_sheetImage[slot];
@@ -232,7 +235,7 @@ ModuleRun RunModuleCase(const ModuleCase& c) {
     const int32_t strikes = g_strikeDamageCalls;
     const size_t audio = testsupport::Headless().Audio().size();
 
-    Observer watch{&run};
+    Observer watch{&run, c.afterFrame};
     int16_t done = 0;
     BeginStrikeExchange(side, c.exchange, &done);
     int ticks = 0;
@@ -264,6 +267,9 @@ ModuleRun RunModuleCase(const ModuleCase& c) {
 
     run.strikes = g_strikeDamageCalls - strikes;
     run.randomDraws = DrawsBetween(random, g_randomState);
+    const int16_t foeClass = g_battleActors[other].classModule;
+    if ((foeClass == 35 || foeClass == 42) && g_battleActors[other].state == STATE_KNOCKED_OUT)
+        run.knockOutDraws = EXPLOSION_DRAWS;
     run.waves = WavesSince(audio);
     run.foeHpLost = static_cast<int16_t>(foeHp - foe->stats.hp);
     run.strikerHpLost = static_cast<int16_t>(strikerHp - striker->stats.hp);
@@ -295,13 +301,14 @@ void ExpectTermination(const TerminationRow& row) {
     EXPECT_EQ(run.strikes, row.strikes) << name;
     EXPECT_EQ(run.Knockbacks(), row.knockbacks) << name;
     EXPECT_EQ(run.foeHpLost, row.hpLost) << name;
-    EXPECT_EQ(run.randomDraws, row.drawsPerStrike * run.strikes) << name << ": equal agility";
+    EXPECT_EQ(run.randomDraws - run.knockOutDraws, row.drawsPerStrike * run.strikes) << name << ": equal agility";
 
     ModuleCase quick = row.run;
     quick.agility = 40;
     const ModuleRun advantage = RunModuleCase(quick);
     EXPECT_GE(advantage.ticks, 0) << name << " with the agility advantage";
-    EXPECT_EQ(advantage.randomDraws, (row.drawsPerStrike + 1) * advantage.strikes) << name << ": agility advantage";
+    EXPECT_EQ(advantage.randomDraws - advantage.knockOutDraws, (row.drawsPerStrike + 1) * advantage.strikes)
+        << name << ": agility advantage";
 }
 
 }  // namespace modtest

@@ -61,6 +61,9 @@ struct ModuleCase {
     // Runs before each strike-loop frame (1-based), to stage what the
     // standard foe cannot (a blow that misses).
     std::function<void(int tick)> beforeTick = nullptr;
+    // Called after every frame of the strike loop and of the knock-out wait
+    // (frame counted from 1 over both), to look at what the trace keeps not.
+    std::function<void(int frame, bool knockOutWait)> afterFrame = nullptr;
 };
 
 // The start of one hit reaction of the foe.
@@ -92,6 +95,9 @@ struct ModuleRun {
     int16_t busy[2] = {};                       // g_combatantPhase at the end
     int16_t afterimageScheme = 0;
     int randomDraws = 0;
+    // The draws of the foe's knock-out when it explodes (classes 35 and 42:
+    // four jumps, y and x each), which come on top of the blows'.
+    int knockOutDraws = 0;
     std::vector<int> waves;  // effect numbers played, in order
     std::vector<TickRecord> trace;
     // Animated screen: each picture loaded into the action sheet's slot, and

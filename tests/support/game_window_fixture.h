@@ -1,8 +1,8 @@
 // Small pieces of set-up shared by the tests that run the game's screens on
 // the headless host: a temporary game folder, a shown window whose clicks and
 // timer go through the real window procedure, the shell's view globals, the
-// folder paths, the mouse and cursor, in-memory screen images, a blank font
-// and the campaign tables.
+// folder paths, the mouse and cursor, in-memory screen images, a blank font,
+// the campaign tables and a stage loaded as the campaign loads it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,16 +10,21 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "campaign/campaign.h"
 #include "campaign/items.h"
+#include "campaign/map_draw.h"
+#include "campaign/map_view.h"
 #include "campaign/units.h"
 #include "host/host.h"
 #include "platform/frame.h"
+#include "platform/menus.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
@@ -145,6 +150,42 @@ inline void FillMap(int tile, int width, int height) {
     WriteLE16(g_mapBuffer.header + 8, static_cast<int16_t>(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) MapCellAt(x, y) = static_cast<uint8_t>(tile);
+}
+
+// ---- Story scenes ----
+
+// Front, back and work images on the heap, cleared; the scenes use all three.
+inline void AllocateScreenImages() {
+    for (uint8_t** image : {&g_frontScreen, &g_backScreen, &g_workScreen})
+        *image = static_cast<uint8_t*>(std::calloc(1, SCREEN_IMAGE_SIZE));
+}
+inline void FreeScreenImages() {
+    for (uint8_t** image : {&g_frontScreen, &g_backScreen, &g_workScreen}) {
+        std::free(*image);
+        *image = nullptr;
+    }
+}
+
+// What a story test's set-up took: the map graphics, the interface
+// pictures, the screen images and the window; no mode, no stage.
+inline void ReleaseStoryScreens() {
+    FreeMapGraphics();
+    FreeUiImages();
+    FreeScreenImages();
+    g_hwndActive = g_hwndMain = 0;
+    g_gameMode = 0;
+    g_stageIndex = -1;
+}
+
+// The stage's own map, graphics and units, as the campaign loads them, with
+// the view at the map's corner.
+inline void LoadStageAsCampaign(int stage) {
+    g_stageIndex = stage;
+    LoadStageMap(stage);
+    LoadMapGraphics(g_stageMapSet[stage]);
+    LoadStageUnits(stage);
+    g_viewX = g_viewY = 0;
+    RedrawMap();
 }
 
 }  // namespace testsupport

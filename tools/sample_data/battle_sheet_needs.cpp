@@ -79,6 +79,26 @@ constexpr SheetEffect EFFECTS[] = {
     // The mole-man's dust.
     {12, 1, 14, 14, EffectShape::Burst},
     {12, 1, 27, 29, EffectShape::Burst},
+    {19, 1, 8, 12, EffectShape::Burst},   // the shadow-man's strike
+    {34, 2, 1, 4, EffectShape::Ball},     // the mechanic's charge
+    {34, 2, 5, 18, EffectShape::Burst},   // and its burst
+    {34, 2, 19, 21, EffectShape::Ball},   // the shot along the ground
+    {34, 2, 22, 25, EffectShape::Ball},   // the second charge
+    {34, 2, 26, 31, EffectShape::Burst},
+    {34, 2, 32, 32, EffectShape::Bolt},   // the shot that falls with a trail
+    {35, 0, 10, 15, EffectShape::Burst},  // the second mechanic's explosions
+    {35, 1, 0x26, 0x26, EffectShape::Ball},  // its launched part
+    {38, 1, 1, 1, EffectShape::Ball},     // the monster frog's breath
+    {38, 1, 7, 14, EffectShape::Ball},    // its projectiles
+    {38, 1, 0x11, 0x1C, EffectShape::Arrow},  // the reach
+    {38, 1, 0x1D, 0x1D, EffectShape::Ball},   // and its tip
+    {42, 0, 8, 0x13, EffectShape::Arrow},     // the final boss's arm
+    {42, 0, 0x14, 0x19, EffectShape::Burst},  // its explosions
+    {42, 1, 2, 13, EffectShape::Burst},
+    {42, 2, 7, 16, EffectShape::Bolt},    // its shot
+    {42, 3, 4, 9, EffectShape::Burst},
+    {43, 1, 13, 17, EffectShape::Ball},   // the mad doctor's flasks
+    {43, 1, 18, 22, EffectShape::Burst},  // bursting
 };
 
 }  // namespace

@@ -27,6 +27,8 @@ bool WriteEndingScripts(const std::string& dir);
 bool WriteEpisode2Scripts(const std::string& dir);
 // Appends the episode 3 prologue blocks to dat/stage31..40.msg.
 bool WriteEpisode3PrologueScripts(const std::string& dir);
+// Appends the episode 3 event blocks to dat/stage30..39.msg.
+bool WriteEpisode3EventScripts(const std::string& dir);
 bool WriteFacePortraits(const std::string& dir);   // bmp/faceNN
 bool WriteBackgroundPicture(const std::string& dir);  // bmp/back1
 bool WriteEmptySaveIndex(const std::string& dir);     // saveqv.idx, no slot used

@@ -30,6 +30,7 @@ bool WriteSampleGame(const std::string& dir) {
         WriteEndingScripts,    // appends too
         WriteEpisode2Scripts,  // the same
         WriteEpisode3PrologueScripts,
+        WriteEpisode3EventScripts,  // appends too
         WriteFacePortraits,
         WriteBackgroundPicture,
         WriteEmptySaveIndex,

@@ -364,11 +364,15 @@ std::vector<SpecialUnit> SpecialUnits() {
         // The dark priest who carries the sword the happy ending needs.
         {35, 14, 18, Stats(13, 39, 54, 56, 50, 46, 30, 36, 26, 17, 90, 66)},
         {36, 20, 24, Enemy(36, 14, 35, 1, true, 2)},
+        // The fortress: the lord and its hall guard stand still (inert) until
+        // the gate opens; two hidden units before the gate show at turn 0.
         {37, 19, 3, Stats(17, 49, 58, 120, 58, 54, 40, 40, 30, 19, 81, 80)},
-        {37, 10, 3, Enemy(37, 13, 17, 16, false)},
-        {37, 28, 3, Enemy(37, 13, 18, 16, false)},
-        {37, 14, 1, Enemy(37, 13, 20, 16, false)},
-        {37, 24, 1, Enemy(37, 13, 24, 16, false)},
+        {37, 10, 3, Enemy(37, 13, 17, 19, false)},
+        {37, 28, 3, Enemy(37, 13, 18, 19, false)},
+        {37, 14, 1, Enemy(37, 13, 20, 19, false)},
+        {37, 24, 1, Enemy(37, 13, 24, 19, false)},
+        {37, 12, 9, Enemy(37, 13, 17, 16, false)},
+        {37, 27, 9, Enemy(37, 13, 18, 16, false)},
         {38, 27, 4, Enemy(38, 18, 19, 1, true, 2)},
         {39, 20, 3, Stats(21, 42, 62, 220, 64, 60, 50, 50, 40, 1, 89, 99)},
     };
