@@ -517,12 +517,7 @@ int NinjaCloneCombo(int16_t side) {
 
 // The fugitive's, samurai's and soldier's row with their own actions.
 constexpr ClassModuleSpec BladeSpec(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e) {
-    ClassModuleSpec spec = {
-        .hitPair = {{0, 1}, {1, 2}, {1, 1}, {1, 2}},
-        .stillFrame = {1, 2},
-        .knockOutPair = {2, 4},
-        .downFrame = {6, 5},
-    };
+    ClassModuleSpec spec = StandingFighterSpec();
     spec.actions[0] = c;
     spec.actions[1] = d;
     spec.actions[2] = e;
