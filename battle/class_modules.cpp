@@ -11,7 +11,7 @@
 #include "platform/sound.h"
 
 const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
-    RunPlaceholderModule,  // 0 도망자
+    RunFugitiveModule,  // 0 도망자
     RunPlaceholderModule,  // 1 레지스탕스
     RunPixieModule,        // 2 픽시
     RunFairyModule,        // 3 페어리
@@ -22,26 +22,26 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 8 댄서
     RunPlaceholderModule,  // 9 서큐버스
     RunPlaceholderModule,  // 10 덕
-    RunPlaceholderModule,  // 11 사무라이
+    RunSamuraiModule,  // 11 사무라이
     RunPlaceholderModule,  // 12 모올맨
     RunPlaceholderModule,  // 13 아쳐
-    RunPlaceholderModule,  // 14 솔져
+    RunSoldierModule,  // 14 솔져
     RunPlaceholderModule,  // 15 선인
     RunPlaceholderModule,  // 16 팔라딘
     RunPlaceholderModule,  // 17 가재인간
     RunPlaceholderModule,  // 18 인어
     RunPlaceholderModule,  // 19 그림자인간
-    RunPlaceholderModule,  // 20 닌자
+    RunNinjaModule,  // 20 닌자
     RunPlaceholderModule,  // 21 산고양이
     RunPlaceholderModule,  // 22 만드레이크
     RunPlaceholderModule,  // 23 좀비
     RunPlaceholderModule,  // 24 포코포코
     RunPlaceholderModule,  // 25 어인
-    RunPlaceholderModule,  // 26 일반병
-    RunPlaceholderModule,  // 27 비행병
-    RunPlaceholderModule,  // 28 대포병
-    RunPlaceholderModule,  // 29 전차병
-    RunPlaceholderModule,  // 30 개구리병
+    RunInfantryModule,  // 26 일반병
+    RunAirTrooperModule,  // 27 비행병
+    RunCannonTrooperModule,  // 28 대포병
+    RunTankTrooperModule,  // 29 전차병
+    RunFrogTrooperModule,  // 30 개구리병
     RunPlaceholderModule,  // 31 시그마
     RunPlaceholderModule,  // 32 정령
     RunPlaceholderModule,  // 33 철인

@@ -141,7 +141,7 @@ protected:
 TEST_F(SimpleBattleTest, AttackAndCounterAndExperienceForTheDamage) {
     UnitRecord* hero = Put(0, 5, 5, 1, 0, 0, 16);
     UnitRecord* foe = Put(20, 6, 5, 13, 0, 5, 16);
-    ClickEvery(1500, 400, 1);
+    ClickEvery(3000, 400, 1);
     const uint64_t start = host_->Now();
     Fight(hero, foe, 0, 0);
     EXPECT_EQ(foe->stats.hp, 40 - 12);   // (20 + 14 - 20) x 90 %
@@ -158,7 +158,7 @@ TEST_F(SimpleBattleTest, GatheredPowerIsSpentByTheFirstBlow) {
     UnitRecord* hero = Put(0, 5, 5, 1, 0, 0, 16);
     UnitRecord* foe = Put(20, 6, 5, 13, 0, 2, 16);  // kind 2: the critical counts half again
     hero->charging = 1;
-    ClickEvery(1500, 400, 1);
+    ClickEvery(3000, 400, 1);
     Fight(hero, foe, 0, 0);
     EXPECT_EQ(foe->stats.hp, 40 - 14 * 2 / 3 * 90 / 100 * 3 / 2);
     EXPECT_EQ(g_attackCharged, 0);
@@ -170,7 +170,7 @@ TEST_F(SimpleBattleTest, AKillEndsTheBattleWithTheKillAwardAndTheDrop) {
     UnitRecord* foe = Put(20, 6, 5, 13, 39, 5, 16);  // class 39 always drops
     foe->stats.hp = 10;
     foe->stats.exp = 50;
-    ClickEvery(300, 400, 2);  // the experience window, the drop line
+    ClickEvery(800, 400, 2);  // the experience window (just after the strike), the drop line
     const uint64_t start = host_->Now();
     Fight(hero, foe, 0, 0);
     EXPECT_EQ(foe->stats.hp, 0);
@@ -178,13 +178,13 @@ TEST_F(SimpleBattleTest, AKillEndsTheBattleWithTheKillAwardAndTheDrop) {
     EXPECT_EQ(hero->stats.exp, 50);
     EXPECT_EQ(hero->items[1], 16);
     EXPECT_TRUE(AllClicksTaken());
-    EXPECT_LT(host_->Now() - start, 300u + 400u + 40u * 12u);  // no pause for a counter
+    EXPECT_LT(host_->Now() - start, 800u + 400u + 40u * 12u);  // no pause for a counter
 }
 
 TEST_F(SimpleBattleTest, EnemyOnTheRightAndThePartyCounter) {
     UnitRecord* hero = Put(0, 5, 5, 1, 0, 0, 16);
     UnitRecord* foe = Put(20, 6, 5, 13, 0, 5, 16);
-    ClickEvery(1500, 400, 1);
+    ClickEvery(3000, 400, 1);
     Fight(hero, foe, 1, 0);
     EXPECT_EQ(hero->stats.hp, 40 - 12);
     EXPECT_EQ(foe->stats.hp, 40 - 12);
@@ -198,7 +198,7 @@ TEST_F(SimpleBattleTest, ACounterThatDefeatsTheEnemyEarnsTheKill) {
     UnitRecord* foe = Put(20, 6, 5, 13, 39, 5, 16);
     foe->stats.hp = 10;
     foe->stats.exp = 30;
-    ClickEvery(1500, 400, 2);
+    ClickEvery(3000, 400, 2);
     Fight(hero, foe, 1, 0);
     EXPECT_EQ(foe->stats.hp, 0);
     EXPECT_EQ(hero->stats.exp, 30);

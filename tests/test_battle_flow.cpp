@@ -68,7 +68,7 @@ struct Change {
 
 // Samples the two hit points every 4 virtual ms and keeps each change.
 void Watch(host::HeadlessBackend* host, std::vector<Change>* log, const UnitRecord* l, const UnitRecord* r) {
-    for (uint64_t t = 4; t < 2000; t += 4) {
+    for (uint64_t t = 4; t < 4000; t += 4) {
         host->ScheduleCall(host->Now() + t, [=] {
             const Change c{l->stats.hp, r->stats.hp, g_exchangePhase};
             if (log->empty() || log->back().leftHp != c.leftHp || log->back().rightHp != c.rightHp)
@@ -83,7 +83,7 @@ TEST_F(BattleFlowTest, TheAttackerStrikesFirstThenTheDefenderCounters) {
         UnitRecord* foe = Put(20, 6, 5, 13, 0, 5, 16);
         std::vector<Change> log;
         Watch(host_, &log, hero, foe);
-        ClickEvery(1500, 400, 1);  // the experience window
+        ClickEvery(3000, 400, 1);  // the experience window
         Fight(hero, foe, attackerSlot);
         ASSERT_EQ(log.size(), 3u) << attackerSlot;
         // The first blow in the attack exchange, the counter in the second.

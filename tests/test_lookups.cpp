@@ -74,6 +74,9 @@ TEST(Lookups, NamesAndFacesStayInsideTheirTables) {
             EXPECT_GT(std::strlen(g_characterNames[id]), 0u) << id;
         }
     }
+    // The dancer's encouragement always writes "는" after the name of the
+    // only unit it can be for.
+    EXPECT_EQ(EndsWithFinalConsonant(g_characterNames[5]), 0);
 }
 
 TEST(Lookups, SpeakerCodesAreUniqueLowercasePairs) {

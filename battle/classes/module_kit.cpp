@@ -4,6 +4,7 @@
 #include "battle/battle_flow.h"
 #include "battle/damage.h"
 #include "battle/sprite_sheets.h"
+#include "campaign/units.h"
 #include "platform/sound.h"
 
 namespace {
@@ -86,6 +87,11 @@ void FlinchFoe(int16_t side, bool sound) {
     g_battleActors[foe].state = STATE_FLINCH_RESET;
     g_combatantPhase[foe] = 1;
     if (sound) PlaySoundEffect(SOUND_FLINCH);
+}
+
+bool FoeLiftable(int16_t side) {
+    const int16_t cls = g_combatant[FoeOf(side)]->classId;
+    return cls < 0 || cls >= CLASS_MODULE_COUNT || g_classLiftable[cls] != 0;
 }
 
 void PlayFootstep(int16_t waterBackground) {

@@ -95,6 +95,9 @@ bool StrikeWindow(int16_t side, int16_t maxHits, const HitBox& box = STRIKE_BOX)
 void HitFoe(int16_t side, int16_t knockback, bool resetOwnSubPhase = false);
 // A blow without damage: foe state 6, its reaction started, sound 0x1C.
 void FlinchFoe(int16_t side, bool sound = true);
+// Whether the foe of `side` can be lifted, launched or thrown
+// (g_classLiftable; a class past the table counts as liftable).
+bool FoeLiftable(int16_t side);
 
 // ---- Movement ----------------------------------------------------------------
 

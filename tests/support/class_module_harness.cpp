@@ -13,6 +13,7 @@
 #include "battle/stage_setup.h"
 #include "campaign/units.h"
 #include "platform/files.h"
+#include "platform/frame.h"
 #include "platform/random.h"
 #include "tests/support/headless.h"
 
@@ -206,7 +207,11 @@ ModuleRun RunModuleCase(const ModuleCase& c) {
     g_combatantPhase[0] = g_combatantPhase[1] = 0;
     g_hitCritical = 0;
     g_hitDamage = 0;
-    if (c.animated) AllocBattleBgCells();
+    const int32_t presentState = g_presentState;
+    if (c.animated) {
+        AllocBattleBgCells();
+        g_presentState = PRESENT_NORMAL;  // the map was shown: frames reach the window
+    }
     SetUpBattleStage(g_attackerSlot);
     BeginBattleScene();
     CreateBattleMessageWindow();
@@ -274,6 +279,7 @@ ModuleRun RunModuleCase(const ModuleCase& c) {
     run.actionSheetFreed =
         slot < 0 || slot >= SHEET_SLOT_COUNT || (g_sheetImageLoaded[slot] == 0 && g_sheetSpzLoaded[slot] == 0);
     FreeBattleResources();
+    g_presentState = presentState;
     return run;
 }
 
