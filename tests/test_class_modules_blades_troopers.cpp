@@ -164,17 +164,8 @@ TEST_F(BladesAndTroopersTest, AnimatedActionsLoadTheirSheetAndFreeIt) {
         {26, 0x10, 1, 26, 1}, {26, 0x0D, 1, 26, 2}, {27, 0x0D, 1, 27, 1}, {28, 0x0C, 1, 28, 1},
         {29, 0x0D, 1, 29, 1}, {30, 0x0D, 1, 30, 1},
     };
-    for (const Case& c : cases) {
-        const ModuleCase run{.classId = c.classId, .code = c.code, .side = c.side, .animated = true};
-        const ModuleRun r = modtest::RunModuleCase(run);
-        const std::string name = modtest::CaseName(run);
-        EXPECT_TRUE(r.Ended()) << name;
-        ASSERT_EQ(r.actionSheets.size(), 1u) << name;
-        EXPECT_TRUE(modtest::IsSpriteFile(r.actionSheets[0], c.sprite, c.variant)) << name;
-        EXPECT_TRUE(r.actionSheetFreed) << name;
-        EXPECT_EQ(r.slotAfter, r.slotBefore) << name;
-        EXPECT_EQ(r.busy[0] + r.busy[1], 0) << name;
-    }
+    for (const Case& c : cases)
+        modtest::ExpectActionSheet({.classId = c.classId, .code = c.code, .side = c.side}, c.sprite, c.variant);
 }
 
 // Frames looked at once: the cannon's shell in flight, and the ninja with

@@ -152,3 +152,35 @@ bool ProjectileWindow(int16_t side, int16_t projectile, int16_t maxHits, const H
 inline bool OffField(int16_t side, int16_t x, int16_t rightEdge, int16_t leftEdge) {
     return side == 0 ? x > rightEdge : x < leftEdge;
 }
+
+// ---- Standing fighters ------------------------------------------------------------
+
+// The entry row most standing classes share: idle 0..0 with shadow pose 1,
+// hit pairs (0,1), (1,2), (1,1), (1,2), still frames 1 and 2, the bouncing
+// knock-out on 2..4, down frames 6 and 5.
+constexpr ClassModuleSpec StandingFighterSpec() {
+    return {
+        .idlePair = {0, 0},
+        .hitPair = {{0, 1}, {1, 2}, {1, 1}, {1, 2}},
+        .stillFrame = {1, 2},
+        .knockOutPair = {2, 4},
+        .downFrame = {6, 5},
+    };
+}
+
+// An action row for an action that takes the side only.
+template <int (*Action)(int16_t)>
+constexpr ModuleActionRow SideAction() {
+    return {.run = WithoutVariant<Action>};
+}
+
+// ---- Standing fighters' actions ---------------------------------------------------
+
+// The standing row with the class's actions 0x0C, 0x0D and 0x0E.
+constexpr ClassModuleSpec StandingFighterSpec(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e) {
+    ClassModuleSpec spec = StandingFighterSpec();
+    spec.actions[0] = c;
+    spec.actions[1] = d;
+    spec.actions[2] = e;
+    return spec;
+}
