@@ -19,8 +19,8 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunPlaceholderModule,  // 5 세이버
     RunChildModule,  // 6 아이
     RunPlaceholderModule,  // 7 조련사
-    RunPlaceholderModule,  // 8 댄서
-    RunPlaceholderModule,  // 9 서큐버스
+    RunDancerModule,  // 8 댄서
+    RunSuccubusModule,  // 9 서큐버스
     RunPlaceholderModule,  // 10 덕
     RunSamuraiModule,  // 11 사무라이
     RunPlaceholderModule,  // 12 모올맨

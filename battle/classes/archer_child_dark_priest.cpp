@@ -563,7 +563,8 @@ int DarkPriestCastVolley(int16_t side) {
             return 0;
         case 2:
             for (int16_t i = 0; i < MISSILES; ++i) {
-                const int16_t m = MakeProjectile(side, 25, static_cast<int16_t>(i % 3 * 8 + i / 3 * 4), MISSILE_START_Y);
+                const int16_t dx = static_cast<int16_t>(i % 3 * 8 + i / 3 * 4);  // 0, 8, 16, 4, 12, 20
+                const int16_t m = MakeProjectile(side, 25, dx, MISSILE_START_Y);
                 Actor(m).velocityY = 0;
             }
             Actor(FoeOf(side)).hitsTaken = 0;
@@ -592,8 +593,8 @@ int DarkPriestCastVolley(int16_t side) {
 
 // ---- Entries ----------------------------------------------------------------------
 
-constexpr ClassModuleSpec ARCHER_SPEC = StandingFighterSpec(SideAction<ArcherShootArrow>(), SideAction<ArcherLobArrow>(),
-                                                            SideAction<ArcherShootVolley>());
+constexpr ClassModuleSpec ARCHER_SPEC =
+    StandingFighterSpec(SideAction<ArcherShootArrow>(), SideAction<ArcherLobArrow>(), SideAction<ArcherShootVolley>());
 constexpr ClassModuleSpec CHILD_SPEC =
     StandingFighterSpec(SideAction<ChildThrow0C>(), SideAction<ChildThrow0D>(), SideAction<ChildThrowBurst>());
 constexpr ClassModuleSpec DARK_PRIEST_SPEC = StandingFighterSpec(
