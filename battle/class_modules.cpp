@@ -17,14 +17,14 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunFairyModule,  // 3 페어리
     RunWizardModule,  // 4 마법사
     RunSaberModule,  // 5 세이버
-    RunPlaceholderModule,  // 6 아이
+    RunChildModule,  // 6 아이
     RunTamerModule,  // 7 조련사
-    RunPlaceholderModule,  // 8 댄서
-    RunPlaceholderModule,  // 9 서큐버스
+    RunDancerModule,  // 8 댄서
+    RunSuccubusModule,  // 9 서큐버스
     RunDuckModule,  // 10 덕
     RunSamuraiModule,  // 11 사무라이
     RunMoleManModule,  // 12 모올맨
-    RunPlaceholderModule,  // 13 아쳐
+    RunArcherModule,  // 13 아쳐
     RunSoldierModule,  // 14 솔져
     RunHermitModule,  // 15 선인
     RunPaladinModule,  // 16 팔라딘
@@ -50,7 +50,7 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunSpearmanModule,  // 36 창쓰는사람
     RunStrongmanModule,  // 37 괴력의남자
     RunMonsterFrogModule,  // 38 괴물개구리
-    RunPlaceholderModule,  // 39 암흑사제
+    RunDarkPriestModule,  // 39 암흑사제
     RunClamModule,  // 40 모시조개
     RunPixieModule,  // 41 데빌에그 (the pixie's entry)
     RunDestroyerGodModule,  // 42 파괴신

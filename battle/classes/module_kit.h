@@ -271,3 +271,13 @@ int FinishKeepingState(int16_t side);
 // The last step of an action that has shown its own message (a heal) or
 // none: the side no longer busy, idle again; 1.
 int FinishQuietly(int16_t side);
+// ---- Standing fighters' actions ---------------------------------------------------
+
+// The standing row with the class's actions 0x0C, 0x0D and 0x0E.
+constexpr ClassModuleSpec StandingFighterSpec(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e) {
+    ClassModuleSpec spec = StandingFighterSpec();
+    spec.actions[0] = c;
+    spec.actions[1] = d;
+    spec.actions[2] = e;
+    return spec;
+}

@@ -59,6 +59,13 @@ constexpr SheetFrames FRAMES[] = {
 };
 
 constexpr SheetEffect EFFECTS[] = {
+    {6, 1, 7, 15, EffectShape::Ball},     // the child's thrown objects
+    {6, 1, 16, 17, EffectShape::Burst},   // and the one that bursts
+    {8, 1, 0x19, 0x1B, EffectShape::Burst},  // the dancer's light
+    {9, 0, 0x0B, 0x0D, EffectShape::Ball},   // the succubus' note
+    {13, 1, 15, 32, EffectShape::Arrow},  // the archer's arrows, flying and landed
+    {39, 1, 15, 24, EffectShape::Burst},  // the dark priest's spell
+    {39, 1, 25, 28, EffectShape::Ball},   // and its missiles
     {27, 1, 11, 15, EffectShape::Ball},   // the air trooper's bomb
     {28, 1, 15, 16, EffectShape::Ball},   // the cannon's shell
     {28, 1, 17, 20, EffectShape::Burst},  // and its blast
