@@ -61,17 +61,29 @@ TEST_F(HealersBeastsMonstersTest, EveryReachableActionEnds) {
         {{.classId = 16, .code = 0x0D, .foe = Foe::OneHp}, 1, "T2", 1},
         {{.classId = 16, .code = 0x0E, .prepare = WOUNDED_PARTY_ALLY}, 0, "", -40},
         {{.classId = 16, .code = 0x0E, .side = 1, .prepare = WOUNDED_PARTY_ALLY}, 0, "", -40},
+        {{.classId = 16, .code = 0x0E, .foe = Foe::Hover, .prepare = WOUNDED_PARTY_ALLY}, 0, "", -40},
         {{.classId = 16, .code = 0x0F}, 3, "T0 T0 T2", 20},
         {{.classId = 16, .code = 0x0F, .foe = Foe::Hover}, 3, "T0 T0 T2", 20},
         {{.classId = 16, .code = 0x0F, .foe = Foe::OneHp}, 1, "T0", 1},
         {{.classId = 16, .code = 0x0F, .foeClass = DEVIL_EGG}, 3, "T0 T0 T2", 20},
         {{.classId = 16, .code = 0x0F, .exchange = 1}, 3, "T0 T0 T2", 12 + 3 + 3},  // stamina 100, 95, 90
+        // The two bosses count the spell's blows in their own reactions, so
+        // it ends at three there too; the ground effect lifts neither. A blow
+        // on the final boss deals 3, a follow-up 1.
+        {{.classId = 16, .code = 0x0F, .foe = Foe::Mechanic2}, 3, "T0 T0 T2", 20},
+        {{.classId = 16, .code = 0x0F, .foe = Foe::FinalBoss}, 3, "T0 T0 T2", 5},
+        {{.classId = 16, .code = 0x0C, .foe = Foe::Mechanic2}, 1, "T2", 12},
+        {{.classId = 16, .code = 0x0C, .foe = Foe::FinalBoss}, 1, "T2", 3},
         // The pokopoko, an enemy: three blows on a party foe, or a heal on an
         // enemy ally standing on the left.
         {{.classId = 24, .code = 0x0C, .side = 1}, 3, "T1 T1 T2", 36},
         {{.classId = 24, .code = 0x0C, .side = 1, .foe = Foe::Hover}, 3, "T1 T1 T2", 36},
         {{.classId = 24, .code = 0x0C, .side = 1, .foe = Foe::OneHp}, 1, "T1", 1},
+        // Its blows end at three against either boss as well.
+        {{.classId = 24, .code = 0x0C, .side = 1, .foe = Foe::Mechanic2}, 3, "T1 T1 T2", 36},
+        {{.classId = 24, .code = 0x0C, .side = 1, .foe = Foe::FinalBoss}, 3, "T1 T1 T2", 9},
         {{.classId = 24, .code = 0x0D, .side = 1, .prepare = WOUNDED_ENEMY_ALLY}, 0, "", -40},
+        {{.classId = 24, .code = 0x0D, .side = 1, .foe = Foe::Hover, .prepare = WOUNDED_ENEMY_ALLY}, 0, "", -40},
         // The mermaid's shot strikes twice as it crosses the foe.
         {{.classId = 18, .code = 0x0C, .side = 1}, 2, "T2 T2", 24},
         {{.classId = 18, .code = 0x0C, .side = 1, .foe = Foe::Hover}, 2, "T2 T2", 24},
@@ -243,6 +255,12 @@ TEST_F(HealersBeastsMonstersTest, GoldenTimings) {
         {32, 0x0D, 1, 1, 18},  // and before the volley
         {18, 0x0C, 1, 1, 7},   // the mermaid's aim
         {7, 0x0C, 0, 1, 10},   // the tamer calls on the eleventh tick, the opening's included
+        {16, 0x0E, 0, 1, 9},   // the paladin's heal, before the light
+        {16, 0x0F, 0, 2, 8},   // the holy spell's pause
+        {24, 0x0D, 1, 3, 12},  // the pokopoko's heal light
+        {36, 0x0C, 1, 2, 3},   // the spearman's vault tops out on its third tick
+        {23, 0x0C, 1, 3, 4},   // the zombie's mark
+        {25, 0x0C, 1, 4, 5},   // the fish-man's closing flicker
     };
     for (const Phase& p : phases) {
         const ModuleRun r = RunModuleCase({.classId = p.classId, .code = p.code, .side = p.side});
