@@ -17,41 +17,41 @@ const ClassModuleEntry g_classModuleTable[CLASS_MODULE_COUNT] = {
     RunFairyModule,  // 3 페어리
     RunWizardModule,  // 4 마법사
     RunSaberModule,  // 5 세이버
-    RunPlaceholderModule,  // 6 아이
-    RunPlaceholderModule,  // 7 조련사
-    RunPlaceholderModule,  // 8 댄서
-    RunPlaceholderModule,  // 9 서큐버스
+    RunChildModule,  // 6 아이
+    RunTamerModule,  // 7 조련사
+    RunDancerModule,  // 8 댄서
+    RunSuccubusModule,  // 9 서큐버스
     RunDuckModule,  // 10 덕
     RunSamuraiModule,  // 11 사무라이
     RunMoleManModule,  // 12 모올맨
-    RunPlaceholderModule,  // 13 아쳐
+    RunArcherModule,  // 13 아쳐
     RunSoldierModule,  // 14 솔져
     RunHermitModule,  // 15 선인
-    RunPlaceholderModule,  // 16 팔라딘
-    RunPlaceholderModule,  // 17 가재인간
-    RunPlaceholderModule,  // 18 인어
+    RunPaladinModule,  // 16 팔라딘
+    RunCrayfishManModule,  // 17 가재인간
+    RunMermaidModule,  // 18 인어
     RunShadowManModule,  // 19 그림자인간
     RunNinjaModule,  // 20 닌자
     RunWildcatModule,  // 21 산고양이
-    RunPlaceholderModule,  // 22 만드레이크
-    RunPlaceholderModule,  // 23 좀비
-    RunPlaceholderModule,  // 24 포코포코
-    RunPlaceholderModule,  // 25 어인
+    RunMandrakeModule,  // 22 만드레이크
+    RunZombieModule,  // 23 좀비
+    RunPokopokoModule,  // 24 포코포코
+    RunFishManModule,  // 25 어인
     RunInfantryModule,  // 26 일반병
     RunAirTrooperModule,  // 27 비행병
     RunCannonTrooperModule,  // 28 대포병
     RunTankTrooperModule,  // 29 전차병
     RunFrogTrooperModule,  // 30 개구리병
-    RunPlaceholderModule,  // 31 시그마
-    RunPlaceholderModule,  // 32 정령
-    RunPlaceholderModule,  // 33 철인
+    RunSigmaModule,  // 31 시그마
+    RunSpiritModule,  // 32 정령
+    RunIronManModule,  // 33 철인
     RunMechanicModule,  // 34 메카닉
     RunMechanic2Module,  // 35 메카닉 (the second)
-    RunPlaceholderModule,  // 36 창쓰는사람
-    RunPlaceholderModule,  // 37 괴력의남자
+    RunSpearmanModule,  // 36 창쓰는사람
+    RunStrongmanModule,  // 37 괴력의남자
     RunMonsterFrogModule,  // 38 괴물개구리
-    RunPlaceholderModule,  // 39 암흑사제
-    RunPlaceholderModule,  // 40 모시조개
+    RunDarkPriestModule,  // 39 암흑사제
+    RunClamModule,  // 40 모시조개
     RunPixieModule,  // 41 데빌에그 (the pixie's entry)
     RunDestroyerGodModule,  // 42 파괴신
     RunMadDoctorModule,  // 43 매드닥터

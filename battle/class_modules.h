@@ -142,8 +142,6 @@ struct KnockOutFrames {
 // One tick of the bouncing knock-out on subPhase.
 void RunKnockOutBounces(int16_t side, const KnockOutFrames& frames);
 
-// The module every class uses until its own is built.
-void RunPlaceholderModule(int16_t side, int16_t* done);
 
 // The class entries, each defined in its module file under battle/classes/.
 void RunFugitiveModule(int16_t side, int16_t* done);       // 0

@@ -110,8 +110,12 @@ struct OpeningPan {
 OpeningPan PanToStageUnits(const UnitRecord* party) {
     OpeningPan pan;
     int targetSlot = FindPanTargetSlot();
-    // No stage unit on the map yet: nothing to show, so no pan.
-    if (!party || targetSlot < PARTY_SLOT_COUNT) return pan;
+    if (!party) return pan;
+    // No stage unit on the map yet: the view opens on the party, with no pan.
+    if (targetSlot < PARTY_SLOT_COUNT) {
+        CenterViewOn(party->x, party->y);
+        return pan;
+    }
     pan.party = party;
     pan.target = &g_unitTable[targetSlot];
     CenterViewOn(party->x, party->y);

@@ -85,8 +85,11 @@ void RunStageEscort() {
     ShowGameCursor();
 }
 
+// Party-side units end up in stage slots once all party slots are taken;
+// only the enemy side acts here.
 bool MayAct(const UnitRecord& unit) {
-    return unit.slotId != 0 && unit.stats.hp != 0 && unit.stats.kind != UNIT_KIND_IDLE && unit.moved == 0;
+    return unit.slotId != 0 && unit.stats.hp != 0 && unit.stats.kind > 0 && unit.stats.kind != UNIT_KIND_IDLE &&
+           unit.moved == 0;
 }
 
 }  // namespace

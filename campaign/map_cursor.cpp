@@ -154,7 +154,8 @@ int ClassifyCursorPosition(const CursorStrips& strips, int x, int y) {
 bool IsCursorCellValid(int vx, int vy, int mode) {
     if (vx < 0 || vy < 0 || vx >= g_viewCols || vy >= g_viewRows) return false;
     const int mx = g_viewX + vx, my = g_viewY + vy;
-    if (mx < 0 || my < 0 || mx >= MAP_STRIDE || my >= MAP_STRIDE) return false;
+    // A small map leaves view cells past its width or height: no cell there.
+    if (!IsInsideMap(mx, my)) return false;
     const uint8_t grid = GridCellAt(mx, my);
     const uint8_t marks = grid & (GRID_ALLY_MARK | GRID_TARGET_MARK);
     switch (mode) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "campaign/campaign.h"
 #include "campaign/lookups.h"
@@ -112,6 +113,21 @@ struct MessageState {
     bool lowerFaceShown = false;
     ScreenRectBlock* textArea[2] = {};
     ScreenRectBlock* faceArea[2] = {};
+
+    MessageState() = default;
+    MessageState(const MessageState&) = delete;
+    MessageState& operator=(const MessageState&) = delete;
+    // Also when a quit unwinds the flow from one of the block's waits.
+    ~MessageState() {
+        for (int side : {UPPER, LOWER}) {
+            std::free(textArea[side]);
+            std::free(faceArea[side]);
+        }
+    }
+};
+
+struct FreeBlock {
+    void operator()(void* block) const { std::free(block); }
 };
 
 const MessageArg* Arg(const MessageState& s, int k) {
@@ -138,15 +154,8 @@ bool FaceLooksRight(const char* code) {
     return index < FACE_COUNT && g_faceFacesRight[index] == 1;
 }
 
-// A portrait larger than the room left on the screen would be drawn outside
-// the image; it is left out.
-bool FaceFits(const WindowGeometry& g, const PackedDib* face) {
-    return 8 * g.faceColumn + face->Width() <= SCREEN_WIDTH && g.faceY + face->Height() <= SCREEN_HEIGHT;
-}
-
 void DrawFace(int side, const char* code, const PackedDib* face) {
     const WindowGeometry& g = WINDOWS[side];
-    if (!FaceFits(g, face)) return;
     if (side == UPPER && !FaceLooksRight(code)) {
         BlitDibMirrored(g.faceColumn, g.faceY, face);
     } else {
@@ -267,9 +276,12 @@ void DrawTextLine(MessageState& s, const char* line) {
         case '@': {
             StartTextBlock(s);
             const UnitRecord* unit = UnitArg(s, 0);
-            DrawGameText(column + QUESTION_NAME_COLUMN, s.row + 1, unit ? CharacterName(unit->stats.charId) : "",
-                         QUESTION_NAME_COLOUR);
-            DrawGameText(-1, 0, TEXT_TAKE_ALONG, TEXT_COLOUR);
+            // The question is about a character by name; without one it is not asked.
+            const char* name = unit ? CharacterName(unit->stats.charId) : "";
+            if (name[0]) {
+                DrawGameText(column + QUESTION_NAME_COLUMN, s.row + 1, name, QUESTION_NAME_COLOUR);
+                DrawGameText(-1, 0, TEXT_TAKE_ALONG, TEXT_COLOUR);
+            }
             text = AfterPair(line);
             break;
         }
@@ -341,22 +353,17 @@ void ShowMessage(int id, std::initializer_list<MessageArg> args) {
 
     char name[32];
     FormatScriptName(id, name, sizeof name);
-    auto* file = static_cast<uint8_t*>(LoadDataFile(name));
+    std::unique_ptr<uint8_t, FreeBlock> file(static_cast<uint8_t*>(LoadDataFile(name)));
     if (!file) {
         if (g_messageBlockObserver) g_messageBlockObserver(name, id, false);
         ShowMemoryError();
     } else {
-        ScriptReader reader{file, static_cast<size_t>(g_lastFileSize), 0};
+        ScriptReader reader{file.get(), static_cast<size_t>(g_lastFileSize), 0};
         MessageState state;
         state.args = args;
         const bool found = FindBlock(reader, static_cast<uint8_t>(id));
         if (g_messageBlockObserver) g_messageBlockObserver(name, id, found);
         if (found) PlayBlock(reader, state);
-        for (int side : {UPPER, LOWER}) {
-            std::free(state.textArea[side]);
-            std::free(state.faceArea[side]);
-        }
-        std::free(file);
     }
     if (cursorWasVisible) ShowGameCursor();
 }

@@ -42,6 +42,8 @@ constexpr const char* SAVED_NOTICE =  // 현재의 상황을 보존했습니다.
 constexpr const char* TITLE_OPEN = "\xA1\xA6\xA1\xBA";  // …『
 constexpr const char* TITLE_CLOSE = "\xA1\xBB";         // 』
 
+constexpr int HEADER_VIEW_X_WORD = 0;
+constexpr int HEADER_VIEW_Y_WORD = 1;
 constexpr int HEADER_STAGE_WORD = 2;
 constexpr int HEADER_ZOOM_WORD = 5;
 constexpr int32_t LOADED_MUSIC_DEVICE = 3;
@@ -62,13 +64,17 @@ constexpr int FADE_SPEED = 1;
 constexpr int ANSWER_YES = 0;
 constexpr int DEFAULT_NO = 1;
 
-void FormatSlotFileName(int slot, char* name, size_t size) { std::snprintf(name, size, "u:save%02d.dat", slot); }
+// Slots are 0..14: always two digits.
+void FormatSlotFileName(int slot, char* name, size_t size) {
+    std::snprintf(name, size, "u:save%02u.dat", static_cast<unsigned>(slot) % 100u);
+}
 
-// The entries the file does not hold (all of them when it is missing) stay
-// empty.
+// The entries the file does not hold stay empty; without the file (no game
+// saved yet) every slot is empty, silently.
 void ReadSaveIndex() {
     uint8_t bytes[SAVE_INDEX_SIZE] = {};
     std::memset(g_saveIndex, 0, sizeof g_saveIndex);
+    if (!SaveFileExists(INDEX_FILE)) return;
     if (!ReadSaveFile(INDEX_FILE, bytes, sizeof bytes)) {
         ShowMemoryError();
         return;
@@ -110,8 +116,6 @@ int ReadSlotFile(int slot) {
     return std::memcmp(g_loadBuffer.bytes, second.bytes, sizeof second.bytes) == 0 ? 1 : 0;
 }
 
-bool IsInsideGrid(int x, int y) { return x >= 0 && y >= 0 && x < MAP_STRIDE && y < MAP_STRIDE; }
-
 // Fades to black, then shows "back1" with its own colours. Without the
 // picture the list is drawn over what the screen holds.
 void ShowListBackground() {
@@ -122,9 +126,7 @@ void ShowListBackground() {
     Palette16 colours;
     ExtractPalette16(back, &colours);
     SetScenePalette(&colours, nullptr);
-    // A picture of the game folder that would not fit the image is not drawn.
-    if (8 * BACKGROUND_COLUMN + back->Width() <= SCREEN_WIDTH && back->Height() <= SCREEN_HEIGHT)
-        BlitDib(BACKGROUND_COLUMN, 0, back);
+    BlitDib(BACKGROUND_COLUMN, 0, back);
     std::free(back);
 }
 
@@ -186,28 +188,73 @@ void FillSaveSlotImage(SaveSlotImage* image) {
     for (int i = 0; i < CHEST_COUNT; ++i) WriteChestRecordLE(p + SAVE_CHESTS_OFFSET + CHEST_RECORD_SIZE * i, g_chestTable[i]);
 }
 
+namespace {
+
+bool IsItemId(int item) { return item >= 0 && item < ITEM_COUNT; }
+
+// A value the settings screen has a choice text for.
+bool HasChoiceText(int row, int value) {
+    return value >= 0 && value < SETTING_CHOICE_COUNT && g_settingRows[row].choices[value] != nullptr;
+}
+
+// The origin of a view at the zoom lies on the map (even at the far zoom,
+// which scrolls two cells at a time).
+bool IsViewOriginSound(int origin, int size, int zoom) {
+    return origin >= 0 && origin < size && (zoom == 1 || origin % 2 == 0);
+}
+
+bool IsUnitSound(const UnitRecord& unit, int width, int height) {
+    if (unit.equippedSlot < -1 || unit.equippedSlot > 3) return false;
+    for (int16_t item : unit.items)
+        if (!IsItemId(item)) return false;
+    if (!IsItemId(unit.stats.weapon)) return false;
+    // A unit on the map stands on one of its cells: the reach, the paths and
+    // the drawing index their buffers by it.
+    return unit.slotId <= 0 || (unit.x >= 0 && unit.y >= 0 && unit.x < width && unit.y < height);
+}
+
+}  // namespace
+
 int IsSaveSlotImageSound(const SaveSlotImage& image) {
     const uint8_t* p = image.bytes;
+    auto headerWord = [p](int i) { return static_cast<int>(static_cast<uint16_t>(ReadLE16(p + 2 * i))); };
     // The stage indexes the stage tables; the zoom divides the cell size.
-    if (static_cast<uint16_t>(ReadLE16(p + 2 * HEADER_STAGE_WORD)) >= STAGE_COUNT) return 0;
-    const int zoom = static_cast<uint16_t>(ReadLE16(p + 2 * HEADER_ZOOM_WORD));
+    if (headerWord(HEADER_STAGE_WORD) >= STAGE_COUNT) return 0;
+    const int zoom = headerWord(HEADER_ZOOM_WORD);
     if (zoom != 1 && zoom != 2) return 0;
     // Every loop over the map runs to its width and height.
     const int width = ReadLE16(p + SAVE_MAP_OFFSET + 6);
     const int height = ReadLE16(p + SAVE_MAP_OFFSET + 8);
     if (width < 1 || width > MAP_STRIDE || height < 1 || height > MAP_STRIDE) return 0;
-    // A unit on the map, or one a grid cell names, is moved and drawn at
-    // its cell; the equipped slot indexes its four items.
+    if (!IsViewOriginSound(headerWord(HEADER_VIEW_X_WORD), width, zoom) ||
+        !IsViewOriginSound(headerWord(HEADER_VIEW_Y_WORD), height, zoom))
+        return 0;
+    for (int i = 0; i < SAVE_HEADER_WORDS; ++i)
+        for (int row = 0; row < SETTING_ROW_COUNT; ++row)
+            if (g_saveHeaderVars[i] == g_settingRows[row].variable && !HasChoiceText(row, headerWord(i))) return 0;
+
     UnitRecord units[UNIT_SLOT_COUNT];
     for (int i = 0; i < UNIT_SLOT_COUNT; ++i) {
         ReadUnitRecordLE(p + SAVE_UNITS_OFFSET + UNIT_RECORD_SIZE * i, &units[i]);
-        if (units[i].equippedSlot < -1 || units[i].equippedSlot > 3) return 0;
-        if (units[i].slotId > 0 && !IsInsideGrid(units[i].x, units[i].y)) return 0;
+        if (!IsUnitSound(units[i], width, height)) return 0;
     }
-    for (size_t cell = 0; cell < UNIT_GRID_SIZE; ++cell) {
+    // A grid byte names a unit placed on that very cell.
+    for (int cell = 0; cell < UNIT_GRID_SIZE; ++cell) {
         const int slot = p[SAVE_GRID_OFFSET + cell] & GRID_SLOT_MASK;
         if (slot == 0) continue;
-        if (slot > UNIT_SLOT_COUNT || !IsInsideGrid(units[slot - 1].x, units[slot - 1].y)) return 0;
+        if (slot > UNIT_SLOT_COUNT) return 0;
+        const UnitRecord& unit = units[slot - 1];
+        if (unit.slotId != slot || unit.y * MAP_STRIDE + unit.x != cell) return 0;
+    }
+    for (int i = 0; i < BAG_SIZE; ++i) {
+        BagEntry entry;
+        ReadBagEntryLE(p + SAVE_BAG_OFFSET + BAG_ENTRY_SIZE * i, &entry);
+        if (!IsItemId(entry.itemId)) return 0;
+    }
+    for (int i = 0; i < CHEST_COUNT; ++i) {
+        ChestRecord chest;
+        ReadChestRecordLE(p + SAVE_CHESTS_OFFSET + CHEST_RECORD_SIZE * i, &chest);
+        if (!IsItemId(chest.itemId)) return 0;
     }
     return 1;
 }
@@ -294,22 +341,28 @@ int SaveGame(int slot) {
 }
 
 int LoadGame(int slot) {
+    // A refused load leaves the game as it was before the list.
+    const int32_t blinkWasOn = g_blinkColourOn;
+    const bool musicWasPlaying = g_musicPlaying != 0;
     if (slot == -1) {
         slot = PickSaveSlot(LOAD_PROMPT, 1);
         if (slot < 0) return 0;
     } else {
         if (slot < 0 || slot >= SAVE_SLOT_COUNT) return 0;
-        // As the list would: the stage comes from a fresh index.
         ReadSaveIndex();
         if (!g_saveIndex[slot].used) return 0;
     }
     StopMusic();
     // A missing, short or damaged file loads nothing.
-    if (!ReadSlotFile(slot) || !IsSaveSlotImageSound(g_loadBuffer) || g_saveIndex[slot].stageIndex >= STAGE_COUNT) {
+    if (!ReadSlotFile(slot) || !IsSaveSlotImageSound(g_loadBuffer)) {
         ShowMemoryError();
+        g_blinkColourOn = blinkWasOn;
+        if (musicWasPlaying) PlayMusic(g_currentMusic);
         return 0;
     }
-    g_stageIndex = g_saveIndex[slot].stageIndex;
+    // The image holds the game; the index only lists it (a save cut short
+    // between the two files leaves the index behind).
+    g_stageIndex = static_cast<uint16_t>(ReadLE16(g_loadBuffer.bytes + 2 * HEADER_STAGE_WORD));
     return 1;
 }
 

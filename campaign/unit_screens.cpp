@@ -1,5 +1,6 @@
 #include "campaign/unit_screens.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,8 +64,8 @@ constexpr int PARTY_FIRST_ROW = 3;
 constexpr int PARTY_ROW_X = 64;
 constexpr int PARTY_ROW_WIDTH = 504;
 
-// The row a party slot is listed on lies wholly inside the screen image.
-bool PartyRowFits(int row) { return (row + 1) * TEXT_ROW_HEIGHT <= SCREEN_HEIGHT; }
+// The last slot's row reaches below the image: its hotspot ends there.
+int PartyRowHeight(int row) { return std::min(TEXT_ROW_HEIGHT, SCREEN_HEIGHT - row * TEXT_ROW_HEIGHT); }
 
 // The unit's sprite cell as for a unit that may act.
 int GetReadySpriteIndex(UnitRecord* unit) {
@@ -185,9 +186,8 @@ void DrawPartyList(const char* title) {
     for (int s = 0; s < PARTY_SLOT_COUNT; ++s) {
         UnitRecord* unit = &g_unitTable[s];
         const int row = PARTY_FIRST_ROW + s;
-        // The last slot's row would lie below the image; it is left off.
-        if (unit->slotId <= 0 || !PartyRowFits(row)) continue;
-        SetHotspot(s, PARTY_ROW_X, row * TEXT_ROW_HEIGHT, PARTY_ROW_WIDTH, TEXT_ROW_HEIGHT, DrawPartyListHighlight);
+        if (unit->slotId <= 0) continue;
+        SetHotspot(s, PARTY_ROW_X, row * TEXT_ROW_HEIGHT, PARTY_ROW_WIDTH, PartyRowHeight(row), DrawPartyListHighlight);
         DrawPartyListRow(row, unit);
     }
 }
@@ -202,11 +202,12 @@ void SetClassPose(int classId, int frame) {
 }
 
 void ShowTerrainInfo(int x, int y) {
+    // Past a small map's width or height there is no terrain to show.
+    if (!IsInsideMap(x, y)) return;
     const int zoom = g_mapZoom;
     g_mapZoom = NEAR_ZOOM;
     DrawWindowFrame(30, 7, 20, 5);
-    const bool inside = x >= 0 && y >= 0 && x < MAP_STRIDE && y < MAP_STRIDE;
-    const uint8_t cell = inside ? MapCellAt(x, y) : 0;
+    const uint8_t cell = MapCellAt(x, y);
     DrawMapTerrainTile(32, 154, cell & MAP_TILE_MASK);
     g_mapZoom = zoom;
 

@@ -158,7 +158,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
 bool WriteFileReplacing(const std::string& path, const void* data, size_t count) {
     std::string target = ResolvePath(path);
     std::string temp = target + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary file left by an interrupted write is replaced, never
+    // written through.
+    unlink(temp.c_str());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), count) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;

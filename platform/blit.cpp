@@ -1,5 +1,6 @@
 #include "platform/blit.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -36,19 +37,40 @@ uint8_t* Pixels(uint8_t* image) { return image + SCREEN_PIXEL_OFFSET; }
     return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= SCREEN_WIDTH && y + h <= SCREEN_HEIGHT;
 }
 
-[[maybe_unused]] bool InPicture(const PackedDib* p, int x, int y, int w, int h) {
-    return p && x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= p->Width() && y + h <= p->Height();
+// A source rectangle of a picture and where it goes on the front image,
+// cut down to the part that lies inside both.
+struct Span {
+    int sx, sy, w, h, dx, dy;
+};
+
+// Trims the span so that the picture rows sy..sy+h and columns sx..sx+w and
+// the image rectangle at (dx, dy) all lie inside; false when nothing is left.
+// Pictures come from the game folder, so any size must be safe to draw.
+bool ClipToPictureAndScreen(const PackedDib* p, Span* s) {
+    if (!p || p->Width() <= 0 || p->Height() <= 0 || s->w <= 0 || s->h <= 0) return false;
+    auto trimLow = [](int& src, int& dst, int& len) {
+        const int cut = std::max({0, -src, -dst});
+        src += cut;
+        dst += cut;
+        len -= cut;
+    };
+    trimLow(s->sx, s->dx, s->w);
+    trimLow(s->sy, s->dy, s->h);
+    s->w = std::min({s->w, p->Width() - s->sx, SCREEN_WIDTH - s->dx});
+    s->h = std::min({s->h, p->Height() - s->sy, SCREEN_HEIGHT - s->dy});
+    return s->w > 0 && s->h > 0;
 }
 
-// Copies w x h picture pixels from (sx, sy) to the front image at (dx, dy);
-// put(dst, src) decides each pixel.
+// Copies w x h picture pixels from (sx, sy) to the front image at (dx, dy),
+// only what lies inside both; put(dst, src) decides each pixel.
 template <typename Put>
 void CopyFromPicture(const PackedDib* p, int sx, int sy, int w, int h, int dx, int dy, Put put) {
-    assert(InPicture(p, sx, sy, w, h) && OnScreen(dx, dy, w, h));
-    for (int r = 0; r < h; ++r) {
-        const uint8_t* src = p->Pixel(sx, sy + r);
-        uint8_t* dst = ScreenPixel(g_frontScreen, dx, dy + r);
-        for (int i = 0; i < w; ++i) put(dst[i], src[i]);
+    Span s{sx, sy, w, h, dx, dy};
+    if (!ClipToPictureAndScreen(p, &s)) return;
+    for (int r = 0; r < s.h; ++r) {
+        const uint8_t* src = p->Pixel(s.sx, s.sy + r);
+        uint8_t* dst = ScreenPixel(g_frontScreen, s.dx, s.dy + r);
+        for (int i = 0; i < s.w; ++i) put(dst[i], src[i]);
     }
 }
 
@@ -63,8 +85,9 @@ void CopyColourKeyed(uint8_t& dst, uint8_t src) {
 }
 
 void InstallColours(const PackedDib* p) {
-    assert(p && p->ColourCount() <= 256);
-    std::memcpy(ScreenColours(g_frontScreen), p->Colours(), 4 * static_cast<size_t>(p->ColourCount()));
+    if (!p) return;
+    const size_t count = std::min<size_t>(p->ColourCount(), 256);
+    std::memcpy(ScreenColours(g_frontScreen), p->Colours(), 4 * count);
 }
 
 // Copies `count` whole lines from line sy of src to line dy of dst.
@@ -138,20 +161,25 @@ void RecolourRect(int xCell, int y, int wCells, int h, int mode, int colour, int
 }
 
 void BlitDib(int xCell, int y, const PackedDib* p) {
-    CopyFromPicture(p, 0, 0, p->Width(), p->Height(), 8 * xCell, y, CopyOpaque);
+    if (p) CopyFromPicture(p, 0, 0, p->Width(), p->Height(), 8 * xCell, y, CopyOpaque);
 }
 
 void BlitDibTransparent(int xCell, int y, const PackedDib* p) {
-    CopyFromPicture(p, 0, 0, p->Width(), p->Height(), 8 * xCell, y, CopyKeyed14);
+    if (p) CopyFromPicture(p, 0, 0, p->Width(), p->Height(), 8 * xCell, y, CopyKeyed14);
 }
 
 void BlitDibMirrored(int xCell, int y, const PackedDib* p) {
-    int x0 = 8 * xCell, w = p->Width(), h = p->Height();
-    assert(OnScreen(x0, y, w, h));
-    for (int r = 0; r < h; ++r) {
-        const uint8_t* src = p->Pixel(0, r);
-        uint8_t* dst = ScreenPixel(g_frontScreen, x0, y + r);
-        for (int i = 0; i < w; ++i) CopyKeyed14(dst[w - 1 - i], src[i]);
+    if (p && p->Width() > 0 && p->Height() > 0) {
+        // Source column i lands on x0 + w - 1 - i; keep the columns and lines
+        // that land on the image.
+        const int x0 = 8 * xCell, w = p->Width();
+        const int first = std::max(0, x0 + w - SCREEN_WIDTH), last = std::min(w, x0 + w);
+        const int top = std::max(0, -y), bottom = std::min(p->Height(), SCREEN_HEIGHT - y);
+        for (int r = top; r < bottom; ++r) {
+            const uint8_t* src = p->Pixel(0, r);
+            uint8_t* line = ScreenPixel(g_frontScreen, 0, y + r);
+            for (int i = first; i < last; ++i) CopyKeyed14(line[x0 + w - 1 - i], src[i]);
+        }
     }
     host::InvalidateRect(g_hwndActive);
 }

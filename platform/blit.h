@@ -2,12 +2,17 @@
 // and icons, saved rectangles and the band transition.
 //
 // Coordinates are top-down pixels of the 640 x 416 images; arguments named
-// xCell are 8-pixel text columns. Nothing clips: callers keep rectangles
-// inside the images and never pass a null picture (checked by assertions).
+// xCell are 8-pixel text columns. Copies from a picture draw only what lies
+// inside both the picture and the image, and a null picture draws nothing:
+// pictures come from the game folder and may have any size. Fills, saved
+// rectangles and recolouring do not clip: callers keep those inside the
+// images (checked by assertions).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/files.h"
 
@@ -65,6 +70,12 @@ void DrawIcon32Tinted(int xCell, int y, uint8_t colour, int n);
 
 // Null (after "Memory Error") when no memory is left.
 ScreenRectBlock* SaveScreenRect(int xCell, int y, int wCells, int h);
+// A saved rectangle held across waits: freed when a quit unwinds the flow
+// from one of them; release() hands it to RestoreScreenRect.
+struct FreeScreenRect {
+    void operator()(ScreenRectBlock* block) const { std::free(block); }
+};
+using HeldScreenRect = std::unique_ptr<ScreenRectBlock, FreeScreenRect>;
 // Puts the pixels back and frees the block; a null block does nothing.
 void RestoreScreenRect(ScreenRectBlock* block);
 // Only with x negative: puts the pixels back and keeps the block.

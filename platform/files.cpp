@@ -42,6 +42,9 @@ const char* StripPrefix(const char* name) { return name[0] && name[1] == ':' ? n
 // A usable name ends in a three-letter extension.
 bool HasExtension(const std::string& path) { return path.size() >= 4 && path[path.size() - 4] == '.'; }
 
+// Save files lie in the working directory itself.
+std::string SavePath(const char* name) { return std::string(g_workDir) + "/" + StripPrefix(name); }
+
 void ShowCannotOpen(const std::string& path) {
     std::snprintf(g_scratchText, sizeof g_scratchText, TEXT_CANNOT_OPEN, path.c_str());
     host::MessageBox(0, g_scratchText, "", host::MB_OK);
@@ -178,7 +181,7 @@ int32_t ReadLzBlocks(int lzFile, uint8_t* dst, int32_t count) {
 }
 
 int ReadSaveFile(const char* name, void* buffer, size_t capacity) {
-    std::string path = std::string(g_workDir) + "/" + StripPrefix(name);
+    std::string path = SavePath(name);
     if (!HasExtension(path)) return 0;
     int file = host::OpenFile(path, host::OF_READ);
     if (file < 0) {
@@ -191,8 +194,17 @@ int ReadSaveFile(const char* name, void* buffer, size_t capacity) {
     return 1;
 }
 
+int SaveFileExists(const char* name) {
+    std::string path = SavePath(name);
+    if (!HasExtension(path)) return 0;
+    int file = host::OpenFile(path, host::OF_READ);
+    if (file < 0) return 0;
+    host::CloseFile(file);
+    return 1;
+}
+
 int WriteSaveFile(const char* name, const void* buffer, size_t count) {
-    std::string path = std::string(g_workDir) + "/" + StripPrefix(name);
+    std::string path = SavePath(name);
     if (!HasExtension(path)) return 0;
     if (!host::WriteFileReplacing(path, buffer, count)) {
         ShowCannotOpen(path);

@@ -79,6 +79,8 @@ int32_t ReadLzBlocks(int lzFile, uint8_t* dst, int32_t count);
 // Reads at most min(capacity, SAVE_FILE_LIMIT) bytes of the save file; 1 on
 // success, 0 when the name is malformed or the file cannot be opened.
 int ReadSaveFile(const char* name, void* buffer, size_t capacity);
+// 1 when the save file is there to be read.
+int SaveFileExists(const char* name);
 // Replaces the save file with exactly `count` bytes; 1 on success, 0 when
 // nothing was written (the old file is then left as it was).
 int WriteSaveFile(const char* name, const void* buffer, size_t count);

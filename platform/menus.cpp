@@ -137,10 +137,10 @@ intptr_t ShowChoiceLine(int xCell, int row, const char* text, int defaultOption)
     if (xCell == -1) xCell = (80 - w) / 2;
     // Null after SaveScreenRect's own "Memory Error": the window is drawn
     // anyway and simply not put back.
-    ScreenRectBlock* saved = SaveScreenRect(xCell - 2, 20 * (row - 1), w + 5, 60);
+    HeldScreenRect saved(SaveScreenRect(xCell - 2, 20 * (row - 1), w + 5, 60));
     DrawWindowFrame(xCell, row, w, 1);
     DrawGameText(xCell, row, layout.text, TEXT_COLOUR);
-    if (displayOnly) return reinterpret_cast<intptr_t>(saved);
+    if (displayOnly) return reinterpret_cast<intptr_t>(saved.release());
 
     for (int i = 0; i < layout.count; ++i)
         SetHotspot(i, 8 * (xCell + layout.start[i]), 20 * row, 8 * (layout.end[i] - layout.start[i]), 20,
@@ -153,7 +153,7 @@ intptr_t ShowChoiceLine(int xCell, int row, const char* text, int defaultOption)
         result = RunHotspotLoop(1, g_hotspots, layout.count);
     }
     NoOpFlushText();
-    RestoreScreenRect(saved);
+    RestoreScreenRect(saved.release());
     SetMousePos(savedX, savedY);
     return result;
 }
@@ -176,7 +176,7 @@ int ShowListMenu(int xCell, int row, const char* const* items, int defaultItem, 
     else if (row + 1 + n > 18)
         row = 18 - n;
 
-    ScreenRectBlock* saved = SaveScreenRect(xCell - 2, 20 * (row - 1), w + 5, 20 * (n + 2));
+    HeldScreenRect saved(SaveScreenRect(xCell - 2, 20 * (row - 1), w + 5, 20 * (n + 2)));
     g_altChipStyle = 1;
     DrawWindowFrame(xCell, row, w, n);
     for (int i = 0; i < n; ++i) {
@@ -190,7 +190,7 @@ int ShowListMenu(int xCell, int row, const char* const* items, int defaultItem, 
     RepaintAndWait();
     NoOpFlushText();
     RepaintAndWait();
-    RestoreScreenRect(saved);
+    RestoreScreenRect(saved.release());
     RepaintAndWait();
     g_altChipStyle = 0;
     RepaintAndWait();

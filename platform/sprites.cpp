@@ -50,14 +50,23 @@ const uint8_t* SheetRow(const PackedDib* sheet, int stride, int column, int line
 }
 
 // Copies `lines` lines of a width x cellLines block of the sheet to the front
-// image at (x, y), the whole block checked against the sheet first.
+// image at (x, y), the whole block checked against the sheet first. Lines
+// above or below the image are not drawn; a line running past the right edge
+// goes on at the start of the line above, as in memory, but never past the
+// pixel block.
 void CopyBlock(const PackedDib* sheet, int stride, int column, int line, int width, int cellLines, int lines,
                int x, int y, Copy mode) {
     if (!SheetHolds(sheet, stride, column, line, width, cellLines)) return;
-    for (int i = 0; i < lines; ++i) {
+    const int top = std::max(0, -y), bottom = std::min(lines, SCREEN_HEIGHT - y);
+    constexpr int64_t PIXEL_COUNT = static_cast<int64_t>(SCREEN_WIDTH) * SCREEN_HEIGHT;
+    for (int i = top; i < bottom; ++i) {
         const uint8_t* src = SheetRow(sheet, stride, column, line + i);
-        uint8_t* dst = ScreenPixel(g_frontScreen, x, y + i);
-        for (int j = 0; j < width; ++j) {
+        uint8_t* row = ScreenPixel(g_frontScreen, 0, y + i);
+        const int64_t start = static_cast<int64_t>(SCREEN_HEIGHT - 1 - (y + i)) * SCREEN_WIDTH + x;
+        const int left = static_cast<int>(std::clamp<int64_t>(-start, 0, width));
+        const int right = static_cast<int>(std::clamp<int64_t>(PIXEL_COUNT - start, 0, width));
+        uint8_t* dst = row + x;
+        for (int j = left; j < right; ++j) {
             const uint8_t p = src[j];
             if (mode == Copy::Keyed && p == TRANSPARENT_COLOUR) continue;
             dst[j] = mode == Copy::Dimmed && (i + j) % 2 == 0 ? 0 : p;

@@ -170,7 +170,7 @@ TEST_F(SimpleBattleTest, AKillEndsTheBattleWithTheKillAwardAndTheDrop) {
     UnitRecord* foe = Put(20, 6, 5, 13, 39, 5, 16);  // class 39 always drops
     foe->stats.hp = 10;
     foe->stats.exp = 50;
-    ClickEvery(800, 400, 2);  // the experience window (just after the strike), the drop line
+    ClickEvery(3000, 400, 2);  // the experience window (once the foe has fallen), the drop line
     const uint64_t start = host_->Now();
     Fight(hero, foe, 0, 0);
     EXPECT_EQ(foe->stats.hp, 0);
@@ -178,7 +178,7 @@ TEST_F(SimpleBattleTest, AKillEndsTheBattleWithTheKillAwardAndTheDrop) {
     EXPECT_EQ(hero->stats.exp, 50);
     EXPECT_EQ(hero->items[1], 16);
     EXPECT_TRUE(AllClicksTaken());
-    EXPECT_LT(host_->Now() - start, 800u + 400u + 40u * 12u);  // no pause for a counter
+    EXPECT_LT(host_->Now() - start, 3000u + 400u + 40u * 12u);  // no pause for a counter
 }
 
 TEST_F(SimpleBattleTest, EnemyOnTheRightAndThePartyCounter) {

@@ -167,6 +167,77 @@ TEST_F(BlitTest, PictureCopiesOpaqueKeyedAndMirrored) {
     EXPECT_EQ(Front(2, 5), 0);          // 0 is drawn
 }
 
+// Pictures come from the game folder: any size draws only what lies inside
+// both the picture and the image, and a missing one draws nothing.
+TEST_F(BlitTest, PicturesOfAnySizeDrawOnlyWhatFits) {
+    auto value = [](int x, int y) { return static_cast<uint8_t>((x * 7 + y * 3) % 200 + 20); };
+    PackedDib* wide = Own(MakeDib(648, 480, 16, value));
+    BlitDib(0, 0, wide);
+    EXPECT_EQ(Front(639, 0), value(639, 0));
+    EXPECT_EQ(Front(0, 415), value(0, 415));
+    EXPECT_EQ(Front(639, 415), value(639, 415));
+
+    SetUp();
+    BlitDibTransparent(2, -10, wide);  // starts above the image and 16 pixels in
+    EXPECT_EQ(Front(16, 0), value(0, 10));
+    EXPECT_EQ(Front(15, 0), UNTOUCHED);
+    EXPECT_EQ(Front(639, 415), value(623, 425));
+
+    SetUp();
+    BlitDibMirrored(4, 400, wide);  // 16 lines fit; the columns run past the right edge
+    EXPECT_EQ(Front(32, 400), value(647, 0));
+    EXPECT_EQ(Front(639, 415), value(648 - 1 - 607, 15));
+    EXPECT_EQ(Front(31, 400), UNTOUCHED);
+    SetUp();
+    BlitDibMirrored(-2, 0, wide);  // the left 16 columns fall off the image
+    EXPECT_EQ(Front(0, 0), value(647 - 16, 0));
+
+    // A small picture in a window or a page: the rest of the window stays.
+    SetUp();
+    PackedDib* small = Own(MakeDib(8, 20, 4, value));
+    g_colourKey = 0x100;
+    BlitDibWindowKeyed(0, 0, small);
+    EXPECT_EQ(Front(167, 111), value(7, 19));
+    EXPECT_EQ(Front(168, 92), UNTOUCHED);
+    EXPECT_EQ(Front(160, 112), UNTOUCHED);
+    BlitDibWindowSlideSource(0, 0, small, 5);
+    EXPECT_EQ(Front(160, 92), value(0, 5));
+    BlitDibWindowSlideDest(0, 0, small, 5);
+    EXPECT_EQ(Front(160, 97), value(0, 0));
+    EXPECT_EQ(Front(160, 117), UNTOUCHED);
+    BlitDibWindowKeyed(1, 0, small);  // the source starts past the picture
+    EXPECT_EQ(Front(160, 97), value(0, 0));
+    ShowDibPage(2, 0, small);
+    EXPECT_EQ(Front(16, 0), value(0, 0));
+    EXPECT_EQ(Front(24, 0), UNTOUCHED);
+
+    // Missing and empty pictures and sheets draw nothing.
+    SetUp();
+    PackedDib* empty = Own(MakeDib(0, 0, 0, value));
+    for (const PackedDib* p : {static_cast<const PackedDib*>(nullptr), static_cast<const PackedDib*>(empty)}) {
+        BlitDib(0, 0, p);
+        BlitDibTransparent(0, 0, p);
+        BlitDibMirrored(0, 0, p);
+        BlitDibWindowKeyed(0, 0, p);
+        BlitDibWindowSlideSource(0, 0, p, 3);
+        BlitDibWindowSlideDest(0, 0, p, 3);
+        ShowDibPage(2, 0, p);
+    }
+    g_winChips = nullptr;
+    g_iconSheet = nullptr;
+    DrawWindowChip(0, 0, 3);
+    DrawIcon32(0, 0, 3);
+    DrawIcon32Tinted(0, 0, 9, 3);
+    g_winChips = Own(MakeDib(8, 20, 4, value));  // one chip where 36 are expected
+    g_iconSheet = Own(MakeDib(32, 32, 4, value));
+    DrawWindowChip(0, 0, 7);
+    DrawIcon32(0, 0, 2);
+    DrawIcon32Tinted(0, 0, 9, 0);
+    EXPECT_EQ(CountFront(UNTOUCHED), static_cast<size_t>(SCREEN_PIXELS_SIZE));
+    DrawWindowChip(1, 0, 0);
+    EXPECT_EQ(Front(8, 0), value(0, 0));
+}
+
 TEST_F(BlitTest, WindowCopiesAndSlides) {
     // Every odd column holds the key colour 5.
     PackedDib* p = Own(MakeDib(344, 240, 16, [](int x, int y) {

@@ -332,6 +332,49 @@ TEST_F(CampaignFlow, StagesInARowAndAnEpisodeBoundary) {
     EXPECT_TRUE(backAtTitle_);
 }
 
+// A stage whose unit file places nobody: no pan, and the view opens on the
+// first party unit.
+TEST_F(CampaignFlow, AStageWithoutStageUnitsOpensOnTheParty) {
+    const char header[8] = {};  // no units
+    std::ofstream(run_.Dir() + "/dat/stage11.unt", std::ios::binary).write(header, sizeof header);
+
+    int viewX = -1, viewY = -1, wantX = -2, wantY = -2;
+    StartANewGameFromTheTitle();
+    WinStageAfterBanner(1, [] { g_stageIndex = 9; });  // stage 11 comes next
+    // The view under the stage's banner, before the turn loop can move it.
+    char title[80];
+    FormatStageTitle(10, title, sizeof title);
+    const Span banner = CentredFrame(static_cast<int>(std::strlen(title)) - 1);
+    bool seen = false;
+    Then(
+        [&] {
+            if (!seen && g_stageIndex == 10 && g_turnNumber == 0 && Within(BannerDifference(), banner)) {
+                seen = true;
+                viewX = g_viewX;
+                viewY = g_viewY;
+                const UnitRecord* party = FindFirstPartyUnit();
+                if (party) {
+                    CenterViewOn(party->x, party->y);
+                    wantX = g_viewX;
+                    wantY = g_viewY;
+                    g_viewX = viewX;
+                    g_viewY = viewY;
+                }
+            }
+            return seen;
+        },
+        0, [] {});
+    DeclineTheSaveQuestion();
+    OpenTurnMenuAfterBanner(2);
+    QuitThroughTheSystemMenu();
+
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(driver_.StepsDone(), driver_.StepCount()) << "the run ended before its script";
+    EXPECT_EQ(viewX, wantX);
+    EXPECT_EQ(viewY, wantY);
+    EXPECT_TRUE(viewX > 0 || viewY > 0) << "the party stands away from the top-left corner";
+}
+
 TEST_F(CampaignFlow, AnEpisode2StageIsWonOnItsGoalCell) {
     testsupport::StrictMessages messages;
     StartANewGameFromTheTitle();

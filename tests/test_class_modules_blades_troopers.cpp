@@ -3,6 +3,7 @@
 // should, gives its actors and sheet back, and keeps the stated timings.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "battle/actors.h"
@@ -134,6 +135,27 @@ TEST_F(BladesAndTroopersTest, GoldenTimings) {
               11);
 }
 
+// The troopers' strike phases go on on the tick their last frame shows with
+// the foe idle, before that tick's blow is tested: the infantry's 0x0D (pair
+// 3..4) and the tank's ram (4..5) strike and go on in their first strike
+// tick. The infantry's strikes without a second window then spend one tick
+// in their second-window phase: nothing falls through into the close.
+TEST_F(BladesAndTroopersTest, TrooperStrikePhasesGoOnBeforeTheirBlow) {
+    struct Case {
+        int16_t classId, code;
+        int strikeTicks;  // in phase 2
+    } cases[] = {{26, 0x0C, 4}, {26, 0x0D, 1}, {26, 0x0E, 4}, {29, 0x0C, 1}};
+    for (const Case& c : cases) {
+        const ModuleRun run = modtest::RunModuleCase({.classId = c.classId, .code = c.code, .side = 1});
+        const std::string name = modtest::CaseName({.classId = c.classId, .code = c.code, .side = 1});
+        EXPECT_EQ(run.TickInPhase(2, [](const TickRecord& r) { return r.actors[1].actionPhase == 3; }), c.strikeTicks)
+            << name;
+        EXPECT_EQ(run.strikes, 1) << name;
+        if (c.classId != 26) continue;
+        EXPECT_EQ(run.TickInPhase(3, [](const TickRecord& r) { return r.actors[1].actionPhase == 4; }), 1) << name;
+    }
+}
+
 TEST_F(BladesAndTroopersTest, TheLauncherStrikesWithHalfAgainAndGivesTheAttackBack) {
     for (Foe foe : {Foe::Ground, Foe::Mechanic2}) {
         const ModuleRun run = modtest::RunModuleCase({.classId = 14, .code = 0x0E, .foe = foe});
@@ -164,17 +186,8 @@ TEST_F(BladesAndTroopersTest, AnimatedActionsLoadTheirSheetAndFreeIt) {
         {26, 0x10, 1, 26, 1}, {26, 0x0D, 1, 26, 2}, {27, 0x0D, 1, 27, 1}, {28, 0x0C, 1, 28, 1},
         {29, 0x0D, 1, 29, 1}, {30, 0x0D, 1, 30, 1},
     };
-    for (const Case& c : cases) {
-        const ModuleCase run{.classId = c.classId, .code = c.code, .side = c.side, .animated = true};
-        const ModuleRun r = modtest::RunModuleCase(run);
-        const std::string name = modtest::CaseName(run);
-        EXPECT_TRUE(r.Ended()) << name;
-        ASSERT_EQ(r.actionSheets.size(), 1u) << name;
-        EXPECT_TRUE(modtest::IsSpriteFile(r.actionSheets[0], c.sprite, c.variant)) << name;
-        EXPECT_TRUE(r.actionSheetFreed) << name;
-        EXPECT_EQ(r.slotAfter, r.slotBefore) << name;
-        EXPECT_EQ(r.busy[0] + r.busy[1], 0) << name;
-    }
+    for (const Case& c : cases)
+        modtest::ExpectActionSheet({.classId = c.classId, .code = c.code, .side = c.side}, c.sprite, c.variant);
 }
 
 // Frames looked at once: the cannon's shell in flight, and the ninja with

@@ -153,6 +153,15 @@ TEST_F(PartyModulesTest, EveryReachableActionEnds) {
         {{.classId = 3, .code = 0x10, .foeClass = HOVERING_ENEMY}, 1, "T2", 12},
         {{.classId = 3, .code = 0x11}, 1, "T2", 12},
         {{.classId = 3, .code = 0x11, .foeClass = HOVERING_ENEMY}, 1, "T2", 12},
+        // The drop rolls into the foe until it strikes: troopers on the ground
+        // and in the air, and the boss.
+        {{.classId = 3, .code = 0x0F, .foeClass = 26}, 1, "T2", 12},
+        {{.classId = 3, .code = 0x0F, .foe = Foe::Hover}, 1, "T2", 12},
+        {{.classId = 3, .code = 0x0F, .foe = Foe::FinalBoss}, 1, "T2", 3},
+        {{.classId = 3, .code = 0x10, .foeClass = 26}, 1, "T2", 12},
+        {{.classId = 3, .code = 0x10, .foe = Foe::Hover}, 1, "T2", 12},
+        {{.classId = 3, .code = 0x10, .foe = Foe::FinalBoss}, 1, "T2", 3},
+        {{.classId = 3, .code = 0x11, .foe = Foe::FinalBoss}, 1, "T2", 3},
         {{.classId = 4, .code = 0x0C}, 1, "T2", 12},
         {{.classId = 4, .code = 0x0C, .foeClass = HOVERING_ENEMY}, 1, "T2", 12},
         {{.classId = 4, .code = 0x0D}, 1, "T2", 12},
@@ -269,6 +278,12 @@ TEST_F(PartyModulesTest, CastsHealsAndFootstepsPlayTheirSounds) {
         const std::vector<int> waves = caster == 15 ? std::vector<int>{0, 0x1C} : std::vector<int>{4, 0, 0x1C};
         EXPECT_EQ(run.waves, waves) << caster;
     }
+    // The hermit's volley plays 4 with each of its three bolts; the saber's
+    // summons wind up without it.
+    const ModuleRun volley = RunModuleCase({.classId = 15, .code = 0x10});
+    EXPECT_EQ(volley.WavesOf(4), 3);
+    EXPECT_EQ(volley.WavesOf(0), 0);
+    for (int16_t summon : {0x10, 0x11}) EXPECT_EQ(RunModuleCase({.classId = 5, .code = summon}).WavesOf(4), 0) << summon;
     // The heal plays 0x2A on every tick of the light's descent.
     const ModuleRun pixie = RunModuleCase({.classId = 2, .code = 0x0E, .prepare = Ally(10, 10, 100, 100)});
     EXPECT_GT(TicksInPhase(pixie, 4), 10);

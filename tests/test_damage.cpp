@@ -59,7 +59,8 @@ protected:
             if (a.call != "PlayWave") continue;
             int n = 0;
             std::sscanf(a.path.c_str() + a.path.size() - 6, "%02d", &n);
-            s += (s.empty() ? "" : ",") + std::to_string(n);
+            if (!s.empty()) s += ',';
+            s += std::to_string(n);
         }
         return s;
     }

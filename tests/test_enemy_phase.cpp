@@ -68,6 +68,21 @@ TEST_F(EnemyPhaseTest, WhoActsInThePhase) {
     EXPECT_EQ(g_cursorVisible, 0);
 }
 
+// With all 18 party slots taken, further party members stand in stage slots:
+// they are not the enemy's to move.
+TEST_F(EnemyPhaseTest, PartyUnitsInStageSlotsDoNotAct) {
+    for (int slot = 0; slot < PARTY_SLOT_COUNT; ++slot) Put(slot, slot, 0, 0, SWORD, slot == 0 ? 1 : 13);
+    Put(18, 0, 1, 0);   // party side, next to the hero
+    Put(19, 1, 1, -1);  // a guest
+    Put(20, 19, 19, UNIT_KIND_GUARD);
+    RunEnemyPhase();
+    EXPECT_EQ(g_unitTable[18].moved, 0);
+    EXPECT_EQ(g_unitTable[19].moved, 0);
+    EXPECT_EQ(g_unitTable[20].moved, 1);
+    EXPECT_EQ(g_mapAttacker, nullptr) << "a party-side unit attacked";
+    for (int slot = 0; slot < 21; ++slot) EXPECT_EQ(g_unitTable[slot].stats.hp, 10) << slot;
+}
+
 TEST_F(EnemyPhaseTest, ALeaderDownOrAWonStageStopsThePhase) {
     struct Case {
         const char* name;

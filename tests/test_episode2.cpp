@@ -307,7 +307,9 @@ TEST_F(Episode2Test, OnStage22Character9FightsCharacter5AndNoOneElse) {
     host_->ScheduleCall(host_->Now() + 800, [this] {
         host_->ScheduleClick(host_->Now() + 1, VIEW_LEFT + (28 - g_viewX) * 32 + 16 + g_blitDx,
                              (12 - g_viewY) * 32 + 16 + g_blitDy);
-        clicking_ = true;
+        // The periodic clicks start again only after this one has landed, so
+        // that none can fall on the same instant and move the pointer away.
+        host_->ScheduleCall(host_->Now() + 300, [this] { clicking_ = true; });
     });
     asked = messages_.Ids().size();
     EXPECT_EQ(RunAttackCommand(hero), 1);

@@ -379,8 +379,11 @@ TEST_F(Episode3EventsTest, Character18TeleportsOrRetreatsToTheDais) {
         }
         ASSERT_FALSE((x1 == DAIS_X && y1 == DAIS_Y) || (x2 == DAIS_X && y2 == DAIS_Y));
 
+        const int appearances = WavesPlayed(0x35);
         RunEpisode3EnemyUnitAction(boss);
         const bool retreat = c.hp < 50 && !c.daisTaken;
+        // A jump sounds where it leaves and where it lands.
+        EXPECT_EQ(WavesPlayed(0x35) - appearances, retreat || !c.allBlocked ? 2 : 0);
         if (retreat) {
             EXPECT_EQ(boss->x, DAIS_X);
             EXPECT_EQ(boss->y, DAIS_Y);
@@ -535,9 +538,12 @@ TEST_F(Episode3EventsTest, AfterBattleWinsOnTheStagesConditions) {
         if (c.boss) right->stats.kind = UNIT_KIND_BOSS_ENGAGED;
         if (!c.allFall) Defeat(right);
         const size_t before = messages_.Ids().size();
+        const int vanished = WavesPlayed(0xb);
         RunEpisode3AfterBattleEvent(left, right);
         EXPECT_EQ(messages_.IdsSince(before), c.ids);
         EXPECT_EQ(g_stageCleared, c.won);
+        // The rest of the enemy leaves with a sound when stage 35's or 36's boss falls.
+        EXPECT_EQ(WavesPlayed(0xb) - vanished, c.won && (c.stage == 35 || c.stage == 36) ? 1 : 0);
         ExpectNoStaleCells();
     }
 }
@@ -698,8 +704,10 @@ TEST_F(Episode3EventsTest, Stage37FortressGoesThroughItsPhasesAcrossASave) {
     const uint8_t lordTile = MapCellAt(lord->x, lord->y);
 
     // Phase 0: the outer guard falls; the gate opens and the hall wakes.
+    const int appearances = WavesPlayed(0x35);
     RunEpisode3AfterBattleEvent(hero, DefeatLiveEnemies());
     EXPECT_EQ(g_stageFlags[0], 1);
+    EXPECT_EQ(WavesPlayed(0x35), appearances + 1);
     EXPECT_EQ(MapCellAt(18, 6), 0x73);
     EXPECT_EQ(MapCellAt(19, 6), 0x64);
     EXPECT_EQ(MapCellAt(20, 6), 0x72);

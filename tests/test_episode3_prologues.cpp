@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,6 +162,55 @@ TEST_F(Episode3PrologueTest, EachProloguePlaysToItsEndWithTheRightMembersOnTheMa
         PlayStageAfterPrologue(c.stage);
     }
     EXPECT_TRUE(host_->Boxes().empty());  // every map, sheet, picture and script was there
+}
+
+// The scenes' music, sound effects and messages come in the order of their
+// scripts (the click of each message left out).
+TEST_F(Episode3PrologueTest, ScenesPlayTheirMusicSoundsAndMessagesInOrder) {
+    constexpr int MESSAGE_CLICK = 13;
+    struct Case {
+        int stage;
+        std::initializer_list<int> away;
+        std::vector<std::string> steps;
+    };
+    const std::string stageMusic31 = "music " + std::to_string(g_stageMusic[31]);
+    const Case cases[] = {
+        {30,
+         {},
+         {"music 10", "msg 30", "msg 31", "msg 32", "sound 7", "msg 33", "sound 7", "sound 11", "msg 34", "msg 35",
+          "msg 36"}},
+        {31, {3, 6, 8, 9, 11, 7}, {"music 13", "msg 30", "msg 31", "msg 32", "msg 33", stageMusic31, "msg 34", "msg 35"}},
+        {32, {1, 2, 4, 5, 10, 12}, {"music 12", "msg 39", "msg 61", "msg 62", "music 13", "msg 32"}},
+        {37, {}, {"msg 30", "msg 31"}},
+        {39, {}, {"msg 30", "music 17", "msg 31"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        testsupport::ResetCampaignState();
+        AddParty(c.away);
+        g_currentMusic = -1;
+        std::vector<std::string> steps;
+        size_t heard = host_->Audio().size();
+        auto listen = [&] {
+            for (; heard < host_->Audio().size(); ++heard) {
+                const host::AudioRecord& a = host_->Audio()[heard];
+                if (a.call == "CdPlay") steps.push_back("music " + std::to_string(a.track - MUSIC_TRACK_OFFSET));
+                if (a.call != "PlayWave" || a.path.size() < 6) continue;
+                const int wave = std::atoi(a.path.substr(a.path.size() - 6, 2).c_str());  // "qv5eNN.wav"
+                if (wave != MESSAGE_CLICK) steps.push_back("sound " + std::to_string(wave));
+            }
+        };
+        messages_.OnEach([&](int id) {
+            listen();
+            char text[16];
+            std::snprintf(text, sizeof text, "msg %x", id);
+            steps.push_back(text);
+        });
+        PlayPrologue(c.stage);
+        listen();
+        messages_.OnEach(nullptr);
+        EXPECT_EQ(steps, c.steps);
+    }
 }
 
 // The floor moves the units standing on it down the grid, row by row, while

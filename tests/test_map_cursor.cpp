@@ -87,6 +87,14 @@ TEST(MapCursorRules, WhichCellsEachModeAccepts) {
         EXPECT_FALSE(IsCursorCellValid(-1, 0, mode));
         EXPECT_FALSE(IsCursorCellValid(0, 12, mode));
     }
+    // A map smaller than the far view: the view cells past it hold no cell.
+    MakeOpenMap(20, 10);
+    SetZoomAndOrigin(2, 0, 0);
+    for (int mode = 0; mode < 2; ++mode) {
+        EXPECT_TRUE(IsCursorCellValid(19, 9, mode));
+        EXPECT_FALSE(IsCursorCellValid(20, 0, mode)) << mode;
+        EXPECT_FALSE(IsCursorCellValid(0, 10, mode)) << mode;
+    }
     std::memset(g_unitGrid, 0, sizeof g_unitGrid);
     std::memset(&g_mapBuffer, 0, sizeof g_mapBuffer);
 }

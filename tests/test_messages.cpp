@@ -1,5 +1,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <stdlib.h>
 
@@ -312,6 +315,8 @@ TEST_F(MessageTest, EndWithARestoresTheOldPictureWithEDoesNot) {
 TEST_F(MessageTest, TextPrefixes) {
     UnitRecord unit = {};
     unit.stats.charId = 2;  // "루루", 4 bytes
+    UnitRecord nameless = {};
+    nameless.stats.charId = 13;  // generic units are named after their class
     struct Case {
         const char* name;
         std::vector<std::string> lines;
@@ -330,6 +335,8 @@ TEST_F(MessageTest, TextPrefixes) {
          {">.", "/0AB", "CD"}, {"N"}, {{16, 13, 15}, {6, 13, FillColour(6)}}},
         {"question: the unit's name in colour 7 a row below, then the question",
          {"<.", "@0AB"}, {&unit}, {{26, 3, 15}, {30, 4, 7}, {33, 4, 7}, {34, 4, 15}, {26, 4, FillColour(26)}}},
+        {"question about a character without a name: nothing but the text",
+         {"<.", "@0AB"}, {&nameless}, {{26, 3, 15}, {30, 4, FillColour(30)}, {34, 4, FillColour(34)}}},
         {"goal: the title at +28, the text two rows lower, centred",
          {">.", "-AB"}, {}, {{34, 12, 9}, {39, 14, 15}, {40, 14, 15}, {38, 14, FillColour(38)}}},
         {"an overlong goal starts at the text column",
@@ -446,14 +453,17 @@ TEST_F(MessageTest, MalformedScriptsStayInsideTheFile) {
          Marker(1) + std::string(1, 0) + Lines({"<*", ".0AB", "@0", "a"}), {"text", &unit}, 0,
          [] {
              EXPECT_FALSE(Mirrored(UPPER_FACE_X, UPPER_FACE_Y));
-             EXPECT_EQ(CellColour(30, 4), 15) << "no name: the question starts where it would";
+             EXPECT_NE(CellColour(30, 4), 15) << "no name: no question";
          }},
         {"a one-character face code", Marker(1) + std::string(1, 0) + Lines({"<5", "a"}), {}, 1,
          [] { EXPECT_EQ(Front(8 * 4, 40), CHIP_COLOUR + 0); }},
         {"a face code past the table", Marker(1) + std::string(1, 0) + Lines({"<??", "a"}), {}, 0,
          [] { EXPECT_TRUE(Mirrored(UPPER_FACE_X, UPPER_FACE_Y)); }},
-        {"a portrait too large for its place is left out", Marker(1) + std::string(1, 0) + Lines({">77", "a"}), {},
-         0, [] { EXPECT_NE(Front(LOWER_FACE_X + 80, LOWER_FACE_Y + 100), FACE_BODY); }},
+        {"a portrait too large for its place draws what fits", Marker(1) + std::string(1, 0) + Lines({">77", "a"}),
+         {}, 0, [] {
+             EXPECT_EQ(Front(LOWER_FACE_X + 80, LOWER_FACE_Y + 100), FACE_BODY);
+             EXPECT_EQ(Front(639, 415), FACE_BODY);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -481,6 +491,35 @@ TEST_F(MessageTest, MissingFilesShowTheirBoxes) {
     ASSERT_GE(host_->Boxes().size(), 3u);
     EXPECT_EQ(host_->Boxes().back().text, "Memory Error");
     EXPECT_EQ(Front(8 * 4, 40), CHIP_COLOUR + 0) << "the window opens without the face";
+}
+
+// The picture reader posts the program's quit when a portrait is missing; the
+// flow then unwinds from the next wait, and the window's saved areas and the
+// script go with it.
+host::LRESULT QuitInsideMessageProc(HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
+    if (message == WM_APP_RUN_TITLE) {
+        ShowMessage(1);
+        return 0;
+    }
+    if (message == WM_APP_QUIT) {
+        host::BeginShutdown();
+        host::PostQuitMessage(0);
+        return 0;
+    }
+    return testsupport::GameTestProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(MessageTest, AQuitInsideTheWindowFreesWhatItSaved) {
+    WriteFace("12");
+    WriteBlock({">12", "<88", "kAB", "a"});  // no face88
+    HWND window = testsupport::OpenTestGameWindow("message-quit-test", QuitInsideMessageProc);
+    g_hwndActive = g_hwndMain = window;
+    host::PostMessage(window, WM_APP_RUN_TITLE, 0, 0);
+    EXPECT_EQ(testsupport::PumpUntilQuit(), 0);
+    EXPECT_TRUE(host::ShuttingDown());
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 // The game skips a block its script lacks; the tests' strict check makes

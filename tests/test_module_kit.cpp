@@ -1,6 +1,5 @@
-// The class module kit and harness: the entry template's hooks, the kit's
-// steps, and the harness on the placeholder module that the classes without
-// a module of their own still play.
+// The class module kit and harness: the entry template's hooks and the
+// kit's steps.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,16 +18,6 @@ using modtest::Foe;
 using modtest::TerminationRow;
 
 class ModuleKitTest : public ClassModuleTest {};
-
-TEST_F(ModuleKitTest, PlaceholderClassesStillEndTheirExchange) {
-    const TerminationRow rows[] = {
-        {{.classId = 6, .code = 0x0C, .side = 0}, 1, "T2", 12},
-        {{.classId = 6, .code = 0x0C, .side = 0, .foe = Foe::OneHp}, 1, "T2", 1},
-        {{.classId = 33, .code = 0x0C, .side = 1}, 1, "T2", 12},
-        {{.classId = 33, .code = 0x0C, .side = 1, .exchange = 1}, 1, "T2", 12},
-    };
-    for (const TerminationRow& row : rows) modtest::ExpectTermination(row);
-}
 
 // A class row that uses every hook, to watch the template call them.
 int g_calls[4];  // idle, reaction, down state, after the action

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "campaign/campaign.h"
+#include "campaign/chests.h"
 #include "campaign/items.h"
 #include "campaign/map_view.h"
 #include "campaign/save.h"
@@ -53,8 +54,8 @@ void PutLE16(Bytes& b, size_t at, int v) {
 // A game in play whose every saved value differs from its neighbours, with
 // negative fields, units on and off the map, and highlights in the grid.
 void SetDistinctGameState() {
-    g_viewX = 7;
-    g_viewY = 3;
+    g_viewX = 8;  // even at the far zoom
+    g_viewY = 4;
     g_stageIndex = STATE_STAGE;
     g_partyGold = 60000;  // above 32767: read back zero-extended
     g_musicDevice = 1;
@@ -88,9 +89,10 @@ void SetDistinctGameState() {
         u.charging = static_cast<int16_t>(i % 2);
         u.stamina = static_cast<int16_t>(100 - 7 * i);
         u.equippedSlot = static_cast<int16_t>(i % 5 - 1);
-        for (int k = 0; k < 4; ++k) u.items[k] = static_cast<int16_t>(k == 2 ? -i : 300 * k + i);
+        for (int k = 0; k < 4; ++k) u.items[k] = static_cast<int16_t>((23 * k + i) % ITEM_COUNT);
         int16_t stats[13];
-        for (int k = 0; k < 13; ++k) stats[k] = static_cast<int16_t>(1000 * k - 37 * i - 4000);
+        for (int k = 0; k < 12; ++k) stats[k] = static_cast<int16_t>(1000 * k - 37 * i - 4000);
+        stats[12] = static_cast<int16_t>((3 * i + 1) % ITEM_COUNT);  // the weapon, an item
         std::memcpy(&u.stats, stats, sizeof stats);
         if (onMap) GridCellAt(u.x, u.y) = static_cast<uint8_t>((i + 1) | (i % 3 == 0 ? GRID_ALLY_MARK : 0));
     }
@@ -266,7 +268,7 @@ TEST_F(SaveTest, SlotImageLayoutAndRoundTrip) {
     ASSERT_EQ(file.size(), 10634u);
 
     // The header: the low 16 bits of each global in order, word 11 reserved.
-    const int header[SAVE_HEADER_WORDS] = {7, 3, STATE_STAGE, static_cast<int16_t>(60000), 1, 2, 0, 1, 3, 0, 12, 0, 1, 1};
+    const int header[SAVE_HEADER_WORDS] = {8, 4, STATE_STAGE, static_cast<int16_t>(60000), 1, 2, 0, 1, 3, 0, 12, 0, 1, 1};
     for (int i = 0; i < SAVE_HEADER_WORDS; ++i) EXPECT_EQ(LE16(file, 2 * i), header[i]) << "word " << i;
     EXPECT_EQ(file[6], 0x60);  // 60000, little-endian
     EXPECT_EQ(file[7], 0xEA);
@@ -282,7 +284,7 @@ TEST_F(SaveTest, SlotImageLayoutAndRoundTrip) {
 
     ScrambleGameState();
     ASSERT_EQ(LoadGame(4), 1);
-    EXPECT_EQ(g_stageIndex, STATE_STAGE);  // from the index
+    EXPECT_EQ(g_stageIndex, STATE_STAGE);
     EXPECT_EQ(Bytes(g_loadBuffer.bytes, g_loadBuffer.bytes + SAVE_SLOT_IMAGE_SIZE), file);
     ApplyLoadedGame();
     const Snapshot loaded = Snapshot::Take();
@@ -361,10 +363,18 @@ TEST_F(SaveTest, ShortLongAndMissingIndexFiles) {
         const int entry[7] = {1, STATE_STAGE, 2003, 7, 9, 8, 5};
         for (int k = 0; k < 7; ++k) PutLE16(expected, 14 * 9 + 2 * k, entry[k]);
         EXPECT_EQ(ReadBytes("saveqv.idx"), expected);
-        // A missing index is reported, then the save goes on.
-        EXPECT_EQ(h_->Boxes().size() - boxes, c.size == SIZE_MAX ? 2u : 0u);
+        // A missing index is no game saved yet: nothing to report.
+        EXPECT_EQ(h_->Boxes().size(), boxes);
     }
-    EXPECT_TRUE(Boxed(MEMORY_ERROR));
+    EXPECT_TRUE(h_->Boxes().empty());
+}
+
+// Unit 0 (on the map at (0, 2)) moved to (x, y) with its grid byte.
+void MoveUnitZero(Bytes& b, int x, int y) {
+    b[0x1AB2 + 2 * 60] = 0;
+    PutLE16(b, 0x0E66 + 4, x);
+    PutLE16(b, 0x0E66 + 6, y);
+    b[0x1AB2 + y * 60 + x] = 1;
 }
 
 TEST_F(SaveTest, DamagedSlotFilesLoadNothing) {
@@ -382,7 +392,8 @@ TEST_F(SaveTest, DamagedSlotFilesLoadNothing) {
         {"only the header", [](Bytes& b) { b.resize(28); }, STATE_STAGE, 0},
         {"empty", [](Bytes& b) { b.clear(); }, STATE_STAGE, 0},
         {"stage beyond the stage tables", [](Bytes& b) { PutLE16(b, 4, 40); }, STATE_STAGE, 0},
-        {"index stage beyond the stage tables", [](Bytes&) {}, 40, 0},
+        {"the index lists another stage: the image's is loaded", [](Bytes&) {}, 5, 1},
+        {"the index lists a stage beyond the tables", [](Bytes&) {}, 40, 1},
         {"zoom 0", [](Bytes& b) { PutLE16(b, 10, 0); }, STATE_STAGE, 0},
         {"zoom 3", [](Bytes& b) { PutLE16(b, 10, 3); }, STATE_STAGE, 0},
         {"map wider than the grid", [](Bytes& b) { PutLE16(b, 0x26 + 6, 61); }, STATE_STAGE, 0},
@@ -391,6 +402,26 @@ TEST_F(SaveTest, DamagedSlotFilesLoadNothing) {
         {"an equipped slot beyond the four items", [](Bytes& b) { PutLE16(b, 0x0E66 + 50 * 3 + 14, 4); },
          STATE_STAGE, 0},
         {"a grid cell naming slot 63", [](Bytes& b) { b[0x1AB2 + 59 * 60] = 63; }, STATE_STAGE, 0},
+        // The map is 30 x 20: a unit inside the grid but past the map.
+        {"a unit past the map's width", [](Bytes& b) { MoveUnitZero(b, 59, 19); }, STATE_STAGE, 0},
+        {"a unit past the map's height", [](Bytes& b) { MoveUnitZero(b, 5, 25); }, STATE_STAGE, 0},
+        {"a unit moved inside the map", [](Bytes& b) { MoveUnitZero(b, 29, 19); }, STATE_STAGE, 1},
+        {"the view origin past the map's width", [](Bytes& b) { PutLE16(b, 0, 30); }, STATE_STAGE, 0},
+        {"the view origin past the map's height", [](Bytes& b) { PutLE16(b, 2, 20); }, STATE_STAGE, 0},
+        {"an odd view origin at the far zoom", [](Bytes& b) { PutLE16(b, 0, 7); }, STATE_STAGE, 0},
+        {"a move display without a choice", [](Bytes& b) { PutLE16(b, 12, 2); }, STATE_STAGE, 0},
+        {"a battle display without a choice", [](Bytes& b) { PutLE16(b, 14, -1); }, STATE_STAGE, 0},
+        {"a battle speed without a choice", [](Bytes& b) { PutLE16(b, 16, 2); }, STATE_STAGE, 0},
+        {"the other battle speed", [](Bytes& b) { PutLE16(b, 16, 0); }, STATE_STAGE, 1},
+        {"side markers without a choice", [](Bytes& b) { PutLE16(b, 18, 5); }, STATE_STAGE, 0},
+        {"a unit's item past the item table", [](Bytes& b) { PutLE16(b, 0x0E66 + 50 * 5 + 16, 92); }, STATE_STAGE, 0},
+        {"a negative item", [](Bytes& b) { PutLE16(b, 0x0E66 + 50 * 40 + 18, -1); }, STATE_STAGE, 0},
+        {"a weapon past the item table", [](Bytes& b) { PutLE16(b, 0x0E66 + 50 * 7 + 48, 92); }, STATE_STAGE, 0},
+        {"a bag item past the item table", [](Bytes& b) { PutLE16(b, 0x1A82 + 4 * 3, 92); }, STATE_STAGE, 0},
+        {"a chest item past the item table", [](Bytes& b) { PutLE16(b, 0x28C2 + 10 * 4 + 8, 92); }, STATE_STAGE, 0},
+        {"a grid cell naming an empty slot", [](Bytes& b) { b[0x1AB2 + 59 * 60] = 41; }, STATE_STAGE, 0},
+        {"a grid cell naming a unit standing elsewhere", [](Bytes& b) { b[0x1AB2 + 10 * 60 + 10] = 1; }, STATE_STAGE,
+         0},
         {"a grid cell naming an off-map unit outside the grid",
          [](Bytes& b) {
              PutLE16(b, 0x0E66 + 50 * 12 + 4, -5);
@@ -409,7 +440,8 @@ TEST_F(SaveTest, DamagedSlotFilesLoadNothing) {
         EXPECT_EQ(LoadGame(10), c.loads);
         if (c.loads) {
             EXPECT_EQ(g_stageIndex, STATE_STAGE);
-            EXPECT_EQ(Bytes(g_loadBuffer.bytes, g_loadBuffer.bytes + SAVE_SLOT_IMAGE_SIZE), good);
+            EXPECT_EQ(Bytes(g_loadBuffer.bytes, g_loadBuffer.bytes + SAVE_SLOT_IMAGE_SIZE),
+                      Bytes(file.begin(), file.begin() + SAVE_SLOT_IMAGE_SIZE));
             EXPECT_EQ(h_->Boxes().size(), boxes);
         } else {
             EXPECT_EQ(g_stageIndex, 33);
@@ -426,6 +458,93 @@ TEST_F(SaveTest, DamagedSlotFilesLoadNothing) {
     ASSERT_EQ(h_->Boxes().size(), boxes + 2);
     EXPECT_NE(h_->Boxes()[boxes].text.find(SlotName(10)), std::string::npos);
     EXPECT_EQ(h_->Boxes().back().text, MEMORY_ERROR);
+}
+
+// What the game itself saves passes the load's checks: every sample stage as
+// it opens, at both zooms and with the view at its far corner.
+TEST_F(SaveTest, EverySampleStageSavesSoundly) {
+    ASSERT_TRUE(sample::WriteStageFiles(dir_));
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        SCOPED_TRACE(stage);
+        std::memset(g_unitTable, 0, sizeof g_unitTable);
+        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
+        std::memset(g_sharedBag, 0, sizeof g_sharedBag);
+        g_stageIndex = stage;
+        LoadStageMap(stage);
+        LoadStageUnits(stage);
+        LoadStageChests(g_stageChestLists[stage]);
+        g_optMoveScreen = g_optBattleScreen = g_optSideMarkers = 1;
+        g_optBattleAnimSpeed = 3;
+        for (int zoom : {1, 2}) {
+            g_mapZoom = -1;
+            SetMapZoom(zoom);
+            CenterViewOn(MAP_STRIDE, MAP_STRIDE);
+            SaveSlotImage image;
+            FillSaveSlotImage(&image);
+            EXPECT_EQ(IsSaveSlotImageSound(image), 1) << "zoom " << zoom;
+        }
+    }
+    EXPECT_TRUE(h_->Boxes().empty());
+}
+
+// A refused load from the list: the game goes on as before it, with its
+// music and the blinking colour; the sound save of the same stage loads.
+TEST_F(SaveTest, ARefusedLoadLeavesTheGameAsItWas) {
+    ASSERT_EQ(SaveGame(4), 1);
+    Bytes damaged = ReadBytes(SlotName(4));
+    MoveUnitZero(damaged, 59, 19);  // past the 30 x 20 map
+    WriteBytes(SlotName(5), damaged);
+    WriteIndexWith(5, STATE_STAGE);
+    Bytes index = ReadBytes("saveqv.idx");
+    PutLE16(index, 14 * 4, 1);
+    PutLE16(index, 14 * 4 + 2, STATE_STAGE);
+    WriteBytes("saveqv.idx", index);
+
+    PlayMusic(7);
+    ASSERT_EQ(g_musicPlaying, 1);
+    g_blinkColourOn = 1;
+    g_stageIndex = 2;
+    Then(ListShown, [&] { ClickHotspot(5); });
+    StartScript();
+    EXPECT_EQ(LoadGame(-1), 0);
+    ASSERT_TRUE(ScriptDone());
+    EXPECT_TRUE(Boxed(MEMORY_ERROR));
+    EXPECT_EQ(g_stageIndex, 2);
+    EXPECT_EQ(g_blinkColourOn, 1);
+    EXPECT_EQ(g_blinkColourPaused, 0);
+    EXPECT_EQ(g_musicPlaying, 1);
+    EXPECT_EQ(g_currentMusic, 7);
+    ASSERT_FALSE(h_->Audio().empty());
+    EXPECT_EQ(h_->Audio().back().call, "CdPlay");
+    EXPECT_EQ(h_->Audio().back().track, 7 + MUSIC_TRACK_OFFSET);
+
+    steps_.clear();
+    Then(ListShown, [&] { ClickHotspot(4); });
+    StartScript();
+    EXPECT_EQ(LoadGame(-1), 1);
+    ASSERT_TRUE(ScriptDone());
+    EXPECT_EQ(g_stageIndex, STATE_STAGE);
+    EXPECT_EQ(g_musicPlaying, 0) << "the loaded stage starts its own music";
+}
+
+// A write cut short leaves NAME.tmp beside the file: it is never read, and
+// the next save replaces it.
+TEST_F(SaveTest, LeftoverTemporaryFilesAreNeverRead) {
+    ASSERT_EQ(SaveGame(3), 1);
+    const Bytes good = ReadBytes(SlotName(3));
+    std::filesystem::remove(Path(SlotName(3)));
+    WriteBytes(SlotName(3) + ".tmp", good);
+    WriteBytes("saveqv.idx.tmp", Bytes(SAVE_INDEX_SIZE, 0xFF));
+    const size_t boxes = h_->Boxes().size();
+    EXPECT_EQ(LoadGame(3), 0);
+    EXPECT_EQ(h_->Boxes().size(), boxes + 2);  // the open failure, then "Memory Error"
+
+    ASSERT_EQ(SaveGame(3), 1);
+    EXPECT_FALSE(std::filesystem::exists(Path(SlotName(3) + ".tmp")));
+    EXPECT_FALSE(std::filesystem::exists(Path("saveqv.idx.tmp")));
+    EXPECT_EQ(LE16(ReadBytes("saveqv.idx"), 14 * 3), 1);
+    EXPECT_EQ(LE16(ReadBytes("saveqv.idx"), 14 * 0), 0) << "not the leftover's entries";
+    EXPECT_EQ(LoadGame(3), 1);
 }
 
 TEST_F(SaveTest, AFailedSlotWriteLeavesTheIndexAlone) {

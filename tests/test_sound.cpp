@@ -44,7 +44,7 @@ protected:
         for (; seen < log.size(); ++seen) {
             const host::AudioRecord& r = log[seen];
             std::string s = r.call;
-            if (r.call == "CdPlay" || r.call == "CdEnd") s += " " + std::to_string(r.track);
+            if (r.call == "CdPlay" || r.call == "CdEnd") s.append(" ").append(std::to_string(r.track));
             if (!r.path.empty()) s += " " + r.path;
             if (!r.ok) s += " failed";
             if (withTime) s += " @" + std::to_string(r.time);

@@ -62,6 +62,7 @@ TEST_F(UnitScreensTest, TerrainWindowShowsNameDefenceAndRecovery) {
         {3, 0, "\xBD\xA3", "  30", nullptr},         // 숲
         {5, 16, nullptr, "  40", "  30"},            // a map set without a name for the type
     };
+    testsupport::FillMap(0, 20, 15);
     // The zoom of the map is kept; the tile is drawn large all the same.
     g_mapZoom = -1;
     SetMapZoom(2);
@@ -102,6 +103,15 @@ TEST_F(UnitScreensTest, TerrainWindowShowsNameDefenceAndRecovery) {
                 ASSERT_EQ(*ScreenPixel(const_cast<uint8_t*>(shot.data()), x, y), *ScreenPixel(tile32.data(), x, y));
         EXPECT_EQ(g_mapZoom, 2);
     }
+}
+
+TEST_F(UnitScreensTest, NoTerrainWindowPastTheMap) {
+    testsupport::FillMap(0, 20, 15);
+    const Image before = FrontImage();
+    ShowTerrainInfo(GetMapWidth(), 0);
+    ShowTerrainInfo(0, GetMapHeight());
+    EXPECT_EQ(FrontImage(), before);
+    EXPECT_TRUE(driver_.WaitShots().empty()) << "no click was waited for";
 }
 
 // ---- Status window ----------------------------------------------------------
@@ -210,14 +220,16 @@ TEST_F(UnitScreensTest, PartyListRowsFollowTheSlots) {
 
     Image shot;
     bool emptyRowsFree = false;
-    bool lastSlotLeftOff = false;
+    bool lastSlotFits = false;
     bool coloursIntact = false;
     driver_.Add([] { return HotspotIs(5, 64, 160, 504); },
                 [&] {
                     shot = FrontImage();
                     emptyRowsFree = true;
                     for (int s : {1, 2, 3, 4}) emptyRowsFree &= g_hotspots[s].id == -1;
-                    lastSlotLeftOff = g_hotspots[17].id == -1 && HotspotIs(16, 64, 380, 504);
+                    // The last row reaches below the image: its hotspot stops at the bottom.
+                    lastSlotFits = HotspotIs(17, 64, 400, 504, SCREEN_HEIGHT - 400) &&
+                                   HotspotIs(16, 64, 380, 504);
                     // The colours beyond the scene's 16 are as the palette laid them out.
                     coloursIntact = std::memcmp(ScreenColours(g_frontScreen) + 64, ScreenColours(g_backScreen) + 64,
                                                 (256 - 16) * 4) == 0;
@@ -231,7 +243,7 @@ TEST_F(UnitScreensTest, PartyListRowsFollowTheSlots) {
     EXPECT_TRUE(ShowsTextAt(shot, 64, 8, "\xC5\xCF" "5", 15));                         // 턴 and turn 4 + 1
     EXPECT_TRUE(ShowsText(shot, 12, 2, "\xC0\xCC\xB8\xA7", 7));                        // the header starts "이름"
     EXPECT_TRUE(emptyRowsFree);
-    EXPECT_TRUE(lastSlotLeftOff);
+    EXPECT_TRUE(lastSlotFits);
     EXPECT_TRUE(coloursIntact);
 
     EXPECT_TRUE(ShowsText(shot, 12, 3, g_characterNames[1], 15));
@@ -253,6 +265,14 @@ TEST_F(UnitScreensTest, PartyListRowsFollowTheSlots) {
     EXPECT_EQ(g_blinkColourPaused, 0);
     EXPECT_EQ(std::memcmp(&g_lastScenePalette, &mapPalette, sizeof mapPalette), 0);
     EXPECT_EQ(std::memcmp(&g_scenePalette, &mapPalette, sizeof mapPalette), 0);
+    EXPECT_TRUE(host_->Boxes().empty());
+}
+
+TEST_F(UnitScreensTest, TheEighteenthMemberCanBeChosen) {
+    Put(17, 4, 4, 6, 6);
+    driver_.Add([] { return g_hotspots[17].id == 17; }, [&] { driver_.ClickHotspot(17); });
+    driver_.Start(host_);
+    EXPECT_EQ(RunPartyListScreen("x"), 17);
     EXPECT_TRUE(host_->Boxes().empty());
 }
 

@@ -29,8 +29,8 @@ constexpr int SOUND_IMPACT = 3;
 constexpr int16_t g_destroyerGodChargeFrames[10] = {0, 0, 0, 0, 1, 2, 3, 3, 4, 5};
 
 // The projectile of 0x0E leaves the field past these columns.
-constexpr int16_t SHOT_RIGHT_EDGE = 89;  // side 0: gone once x > 88
-constexpr int16_t SHOT_LEFT_EDGE = -9;   // side 1: gone once x < -8
+constexpr int16_t SHOT_RIGHT_EDGE = 88;
+constexpr int16_t SHOT_LEFT_EDGE = -8;
 
 // Every blow of the boss: the foe idle and hit fewer than twice.
 bool MayHit(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0 && FoeActor(side).hitsTaken < 2; }
@@ -218,7 +218,7 @@ int DestroyerGodShoot(int16_t side) {
             shot.x = ColumnsToward(side, shot.x, 4);
             shot.y = static_cast<int16_t>(shot.y + 8);
             if (shot.frame < 16) ++shot.frame;
-            if (!OnStage(side, shot.x, SHOT_RIGHT_EDGE, SHOT_LEFT_EDGE)) {
+            if (OffField(side, shot.x, SHOT_RIGHT_EDGE, SHOT_LEFT_EDGE)) {
                 EndActionEffect(side);
             } else if (MayHit(side) && TestProjectileHitBox(a.partActor, -4, -160, 4, 160, side) == 1) {
                 HitFoe(side, 2, true);

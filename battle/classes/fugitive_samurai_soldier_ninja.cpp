@@ -515,25 +515,12 @@ int NinjaCloneCombo(int16_t side) {
 
 // ---- Entries ------------------------------------------------------------------
 
-// The fugitive's, samurai's and soldier's row with their own actions.
-constexpr ClassModuleSpec BladeSpec(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e) {
-    ClassModuleSpec spec = {
-        .hitPair = {{0, 1}, {1, 2}, {1, 1}, {1, 2}},
-        .stillFrame = {1, 2},
-        .knockOutPair = {2, 4},
-        .downFrame = {6, 5},
-    };
-    spec.actions[0] = c;
-    spec.actions[1] = d;
-    spec.actions[2] = e;
-    return spec;
-}
-
 constexpr ClassModuleSpec FUGITIVE_SPEC =
-    BladeSpec({WithoutVariant<FugitiveStrike>}, {FugitiveJumpStrike, 0}, {FugitiveJumpStrike, 1});
-constexpr ClassModuleSpec SAMURAI_SPEC = BladeSpec({SamuraiCut, 0}, {SamuraiCut, 1}, {WithoutVariant<SamuraiLeapCut>});
+    StandingFighterSpec({WithoutVariant<FugitiveStrike>}, {FugitiveJumpStrike, 0}, {FugitiveJumpStrike, 1});
+constexpr ClassModuleSpec SAMURAI_SPEC =
+    StandingFighterSpec({SamuraiCut, 0}, {SamuraiCut, 1}, {WithoutVariant<SamuraiLeapCut>});
 constexpr ClassModuleSpec SOLDIER_SPEC =
-    BladeSpec({SoldierStrike, 0}, {SoldierStrike, 1}, {WithoutVariant<SoldierJumpStrike>});
+    StandingFighterSpec({SoldierStrike, 0}, {SoldierStrike, 1}, {WithoutVariant<SoldierJumpStrike>});
 constexpr ClassModuleSpec NINJA_SPEC = {
     .hitPair = {{0, 2}, {2, 1}, {2, 2}, {2, 1}},
     .stillFrame = {2, 1},

@@ -21,8 +21,8 @@ constexpr int SOUND_LAUNCH = 9;
 constexpr int16_t FLURRY_TICKS = 40;
 
 // The launched part flies off the field past these columns.
-constexpr int16_t PART_RIGHT_EDGE = 89;  // side 0: gone once x > 88
-constexpr int16_t PART_LEFT_EDGE = -9;   // side 1: gone once x < -8
+constexpr int16_t PART_RIGHT_EDGE = 88;
+constexpr int16_t PART_LEFT_EDGE = -8;
 
 constexpr HitBox FLURRY_BOX = {0, -0x30, 4, 0x20};
 
@@ -242,7 +242,7 @@ int Mechanic2LaunchPart(int16_t side) {
             break;
         case 5:
             MoveToward(shot, side, 4);
-            if (!OnStage(side, p3.x, PART_RIGHT_EDGE, PART_LEFT_EDGE)) {
+            if (OffField(side, p3.x, PART_RIGHT_EDGE, PART_LEFT_EDGE)) {
                 p3.sheet = a.sheet;
                 p3.frame = 1;
                 ParkActor(shot);

@@ -25,22 +25,16 @@ constexpr int16_t FLASK_THROW_Y = 0xC0;
 constexpr int16_t DOCTOR_STRIKE_Y = 0xC0;
 
 // The shots run off the field past these columns.
-constexpr int16_t SHOT_RIGHT_EDGE = 89;  // side 0: gone once x > 88
-constexpr int16_t SHOT_LEFT_EDGE = -9;   // side 1: gone once x < -8
+constexpr int16_t SHOT_RIGHT_EDGE = 88;
+constexpr int16_t SHOT_LEFT_EDGE = -8;
 constexpr int16_t DROP_BOTTOM = 0x120;   // a dropped charge lands once below it
 constexpr int16_t RUN_BOTTOM = 0x130;    // a running shot sinks to here
 
 constexpr HitBox MECHANIC_STRIKE_BOX = {0, -0x30, 8, 0x20};
 constexpr HitBox DOCTOR_STRIKE_BOX = {-4, 0, 12, 0xA0};
 
-// The foe idle and hit fewer than maxHits times, inside the box around actor.
-bool ShotWindow(int16_t side, int16_t actor, int16_t maxHits, const HitBox& box) {
-    return g_combatantPhase[FoeOf(side)] == 0 && FoeActor(side).hitsTaken < maxHits &&
-           TestProjectileHitBox(actor, box.dx1, box.dy1, box.dx2, box.dy2, side) == 1;
-}
-
 bool PastFarEdge(int16_t side, int16_t actor) {
-    return !OnStage(side, g_battleActors[actor].x, SHOT_RIGHT_EDGE, SHOT_LEFT_EDGE);
+    return OffField(side, g_battleActors[actor].x, SHOT_RIGHT_EDGE, SHOT_LEFT_EDGE);
 }
 
 // Phase 0 of both shots: the body on the ground line, the charge A beside it.
@@ -199,7 +193,7 @@ int MechanicShoot(int16_t side) {
             r.frame = static_cast<int16_t>(19 + r.subPhase % 3);
             MoveToward(runner, side, 2);
             if (r.y < RUN_BOTTOM) r.y = static_cast<int16_t>(r.y + 8);
-            if (ShotWindow(side, runner, 1, {0, -160, 8, 160})) HitFoe(side, 2);
+            if (ProjectileWindow(side, runner, 1, {0, -160, 8, 160})) HitFoe(side, 2);
             if (PastFarEdge(side, runner)) {
                 for (int16_t k = 0; k < 3; ++k) HideBattleActor(EffectActorOf(side, k));
                 ReleaseEffectActors(side);
@@ -266,7 +260,7 @@ int MechanicShootWithTrail(int16_t side) {
             BattleActor& t = g_battleActors[trail];
             MoveToward(trail, side, 4);
             if (t.y < RUN_BOTTOM) t.y = static_cast<int16_t>(t.y + 8);
-            if (ShotWindow(side, trail, 2, {-4, -160, 8, 160})) HitFoe(side, 2);
+            if (ProjectileWindow(side, trail, 2, {-4, -160, 8, 160})) HitFoe(side, 2);
             if (PastFarEdge(side, trail)) {
                 g_afterimageScheme = 0;
                 HideBattleActor(EffectActorOf(side, 0));
@@ -425,7 +419,7 @@ void MadDoctorStepFlask(int16_t side, int16_t i) {
         ++f.frame;
         // The third and fourth blows throw harder. The doctor's subPhase,
         // which counted the thrown flasks, is reset: none is thrown any more.
-        if (ShotWindow(side, index, 4, {-2, -160, 2, 160})) HitFoe(side, FoeActor(side).hitsTaken >= 2 ? 2 : 1, true);
+        if (ProjectileWindow(side, index, 4, {-2, -160, 2, 160})) HitFoe(side, FoeActor(side).hitsTaken >= 2 ? 2 : 1, true);
     } else {
         ParkActor(index);
         ++f.auxState;

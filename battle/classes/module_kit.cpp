@@ -283,3 +283,25 @@ int16_t MakeActionEffect(int16_t side, int16_t frame, int16_t x, int16_t y, int1
     g_battleActors[e].subPhase = 0;
     return e;
 }
+// ---- Standing classes, action actors, kept frames ----------------------------
+
+int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer) {
+    const int16_t e = MakeEffectActor(g_actionSheetSlot, frame, x, y, layer, g_battleActors[side].drawFlags);
+    BattleActor& a = g_battleActors[e];
+    a.savedX = a.velocityY = a.subPhase = 0;
+    return e;
+}
+
+bool FoeStands(int16_t side) { return g_combatant[FoeOf(side)]->hp != 0; }
+
+int FinishKeepingState(int16_t side) {
+    ShowDamageMessage(FoeOf(side));
+    g_combatantPhase[side] = 0;
+    return 1;
+}
+
+int FinishQuietly(int16_t side) {
+    g_battleActors[side].state = STATE_IDLE;
+    g_combatantPhase[side] = 0;
+    return 1;
+}

@@ -233,3 +233,51 @@ inline int16_t ColumnsToward(int16_t side, int16_t x, int16_t columns) {
 // An effect actor on the action sheet with the striker's facing, its own
 // counter (subPhase) at 0.
 int16_t MakeActionEffect(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer);
+// ---- Standing classes, action actors, kept frames ----------------------------
+
+// The entry row of a class that stands on the ground line with the common
+// frames: struck loops 0..1 and 1..2, still frames 1 and 2, the bounce
+// knock-out over 2..4, down on frame 6 and half revived on `halfRevivedFrame`.
+constexpr ClassModuleSpec StandingClassSpec(int16_t halfRevivedFrame) {
+    return {
+        .hitPair = {{0, 1}, {1, 2}, {1, 1}, {1, 2}},
+        .stillFrame = {1, 2},
+        .knockOutPair = {2, 4},
+        .downFrame = {6, halfRevivedFrame},
+    };
+}
+
+// `spec` with the actions of codes 0x0C, 0x0D, 0x0E and 0x0F in order.
+constexpr ClassModuleSpec WithActions(ClassModuleSpec spec, ModuleActionRow c, ModuleActionRow d = {},
+                                      ModuleActionRow e = {}, ModuleActionRow f = {}) {
+    spec.actions[0] = c;
+    spec.actions[1] = d;
+    spec.actions[2] = e;
+    spec.actions[3] = f;
+    return spec;
+}
+
+// An effect actor of the running action: the action sheet, the striker's
+// facing, its own counters (savedX, velocityY, subPhase) at 0.
+int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer);
+// The idle step of a close that leaves the body on the frame it shows.
+inline void KeepFrame(int16_t) {}
+// Whether the foe of `side` still has hit points.
+bool FoeStands(int16_t side);
+// The last step of an action that leaves its state at the action code: the
+// damage message once more, the side no longer busy; 1. Run again on every
+// later tick of the exchange, it changes nothing else.
+int FinishKeepingState(int16_t side);
+// The last step of an action that has shown its own message (a heal) or
+// none: the side no longer busy, idle again; 1.
+int FinishQuietly(int16_t side);
+// ---- Standing fighters' actions ---------------------------------------------------
+
+// The standing row with the class's actions 0x0C, 0x0D and 0x0E.
+constexpr ClassModuleSpec StandingFighterSpec(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e) {
+    ClassModuleSpec spec = StandingFighterSpec();
+    spec.actions[0] = c;
+    spec.actions[1] = d;
+    spec.actions[2] = e;
+    return spec;
+}

@@ -72,14 +72,14 @@ void OpenFlight(int16_t side, int16_t sprite, int16_t variant) {
     OpenAction(side, {.sprite = sprite, .variant = variant, .groundLine = true});
 }
 
-// The hover counter of the flight, kept in subPhase.
+}  // namespace
+
 void HoverStep(int16_t side) {
     BattleActor& a = Actor(side);
     ++a.subPhase;
     a.y = static_cast<int16_t>(BATTLE_GROUND_Y - TableAt(g_hoverBob, a.subPhase % 18));
 }
 
-// One tick of the flight toward the foe; true once within `distance`.
 bool FlyApproach(int16_t side, int16_t distance) {
     BattleActor& a = Actor(side);
     a.sheet = g_actionSheetSlot;
@@ -88,6 +88,8 @@ bool FlyApproach(int16_t side, int16_t distance) {
     MoveToward(side, side, 2);
     return FoeDistance(side) < distance;
 }
+
+namespace {
 
 // The arrival of a strike: the blow's effect over the foe.
 void ArriveForStrike(int16_t side) {

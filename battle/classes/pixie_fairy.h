@@ -12,6 +12,12 @@ void FairyStepBouncingSpell(int16_t side, int16_t* phase);
 void FairyStepFallingSpellA(int16_t side, int16_t* phase);
 void FairyStepFallingSpellB(int16_t side, int16_t* phase);
 
+// The fliers' hover step: subPhase counts on and y bobs over the ground line.
+void HoverStep(int16_t side);
+// One tick of the flight toward the foe on the action sheet (frames 0, 1, 2
+// in turn); true once within `distance`.
+bool FlyApproach(int16_t side, int16_t distance);
+
 // ApplyHealAndShowMessage's mode for a full heal (a revival).
 constexpr int16_t HEAL_MODE_FULL = 99;
 

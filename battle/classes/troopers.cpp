@@ -48,6 +48,17 @@ bool Approach(int16_t side) {
     return true;
 }
 
+// A strike phase: two columns closer while farther than 4, the frame up to
+// `last`; on once it shows with the foe idle, and then, in the same tick,
+// the standard test for fewer than `maxHits` hits.
+void StrikeToFrame(int16_t side, int16_t last, int16_t maxHits) {
+    BattleActor& a = Actor(side);
+    CloseIn(side, 2);
+    if (a.frame < last) ++a.frame;
+    if (a.frame == last && g_combatantPhase[FoeOf(side)] == 0) ++a.actionPhase;
+    if (StrikeWindow(side, maxHits)) TrooperHit(side);
+}
+
 // ---- Infantry -----------------------------------------------------------------
 
 // The idle step of the infantry's close: its idle pair back first.
@@ -61,7 +72,6 @@ void InfantryIdleStep(int16_t side) {
 // A walk-up strike over the entry's pair; variant 3 strikes twice.
 int InfantryStrike(int16_t side, int16_t variant) {
     BattleActor& a = Actor(side);
-    const int16_t foe = FoeOf(side);
     switch (a.actionPhase) {
         case 0: OpenApproach(side, SPRITE_INFANTRY, variant == 0 ? 1 : 2); [[fallthrough]];
         case 1:
@@ -71,22 +81,15 @@ int InfantryStrike(int16_t side, int16_t variant) {
                 ++a.actionPhase;
             }
             break;
-        case 2:
-            CloseIn(side, 2);
-            if (a.frame < a.loopLast) ++a.frame;
-            if (StrikeWindow(side, 1)) TrooperHit(side);
-            if (a.frame == a.loopLast && g_combatantPhase[foe] == 0) ++a.actionPhase;
-            break;
+        case 2: StrikeToFrame(side, a.loopLast, 1); break;
         case 3:
             if (variant == 3) {
-                CloseIn(side, 2);
-                if (a.frame < 12) ++a.frame;
-                if (StrikeWindow(side, 2)) TrooperHit(side);
-                if (a.frame == 12 && g_combatantPhase[foe] == 0) ++a.actionPhase;
+                StrikeToFrame(side, 12, 2);
                 break;
             }
+            // One strike only: on to the close, which waits for the next tick.
             ++a.actionPhase;
-            [[fallthrough]];
+            break;
         case 4: CloseAction(side, {.idle = InfantryIdleStep}); break;
         default: FinishAction(side); PanCameraSlow(side); return 1;
     }
@@ -352,18 +355,12 @@ bool TankApproach(int16_t side, bool charge) {
 
 int TankTrooperRam(int16_t side) {
     BattleActor& a = Actor(side);
-    const int16_t foe = FoeOf(side);
     switch (a.actionPhase) {
         case 0: OpenApproach(side, SPRITE_TANK); [[fallthrough]];
         case 1:
             if (TankApproach(side, false)) ++a.actionPhase;
             break;
-        case 2:
-            CloseIn(side, 2);
-            if (a.frame < 5) ++a.frame;
-            if (StrikeWindow(side, 1)) TrooperHit(side);
-            if (a.frame == 5 && g_combatantPhase[foe] == 0) ++a.actionPhase;
-            break;
+        case 2: StrikeToFrame(side, 5, 1); break;
         case 3: CloseAction(side); break;
         default: return FinishAction(side);
     }

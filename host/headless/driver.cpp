@@ -311,7 +311,7 @@ void ApplyScript(HeadlessBackend& backend, const std::vector<ScriptEvent>& event
 std::string QuoteCp949(const std::string& text) {
     std::string out;
     iconv_t cd = iconv_open("UTF-8", "CP949");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return "\"" + Escape(text) + "\"";
+    if (cd == reinterpret_cast<iconv_t>(-1)) return '"' + Escape(text) + '"';
     // Convert byte run by byte run; a byte iconv rejects is shown as \xNN.
     std::vector<char> in(text.begin(), text.end());
     char* inPtr = in.data();

@@ -5,7 +5,18 @@
 #include <vector>
 
 #include "host/lz.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "tools/sample_data/szdd.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Seeds: sample files as the compressor stores them.
+    const std::string& game = fuzzsupport::SampleFolder();
+    std::vector<std::vector<uint8_t>> seeds;
+    for (const char* name : {"bmp/mcsrfont.BMP", "dat/stage01.msg", "dat/CHAR_00A.SPZ"})
+        seeds.push_back(sample::CompressSzdd(fuzzsupport::ReadFile(game + "/" + name)));
+    fuzzsupport::SeedCorpus(fuzzsupport::CorpusFolder(*argc, *argv), seeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> out;

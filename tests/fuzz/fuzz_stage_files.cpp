@@ -3,65 +3,55 @@
 // loaded map must have a width and height of 0 or 1..60 with every cell
 // beyond it 0, and every placed unit must stand inside the map on its own
 // grid cell.
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "campaign/units.h"
-#include "host/backend.h"
-#include "host/headless/headless.h"
 #include "platform/shell.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
+
+using fuzzsupport::Check;
 
 std::string g_mapPath;
 std::string g_unitPath;
 
-void InstallHost() {
-    host::ResetHostState();
-    host::HeadlessConfig config;
-    config.onStuck = [](const std::string& reason) {
-        std::fprintf(stderr, "%s\n", reason.c_str());
-        std::abort();
-    };
-    host::SetBackend(std::make_unique<host::HeadlessBackend>(config));
-}
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/veltrane-fuzz-stage-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    std::snprintf(g_datDir, sizeof g_datDir, "%s/", pattern);
-    g_mapPath = std::string(pattern) + "/stage01.map";
-    g_unitPath = std::string(pattern) + "/stage01.unt";
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Seeds: sample stages, each as the map's size, the map and the units.
+    const std::string& game = fuzzsupport::SampleFolder();
+    std::vector<std::vector<uint8_t>> seeds;
+    for (const char* stage : {"01", "07", "20", "40"}) {
+        const std::vector<uint8_t> map = fuzzsupport::ReadFile(game + "/dat/stage" + stage + ".map");
+        const std::vector<uint8_t> units = fuzzsupport::ReadFile(game + "/dat/stage" + stage + ".unt");
+        std::vector<uint8_t> seed = {static_cast<uint8_t>(map.size()), static_cast<uint8_t>(map.size() >> 8)};
+        seed.insert(seed.end(), map.begin(), map.end());
+        seed.insert(seed.end(), units.begin(), units.end());
+        seeds.push_back(seed);
+    }
+    fuzzsupport::SeedCorpus(fuzzsupport::CorpusFolder(*argc, *argv), seeds);
+
+    const std::string dir = fuzzsupport::MakeTempFolder("fuzz-stage");
+    std::snprintf(g_datDir, sizeof g_datDir, "%s/", dir.c_str());
+    g_mapPath = dir + "/stage01.map";
+    g_unitPath = dir + "/stage01.unt";
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InstallHost();
+    fuzzsupport::InstallHost({.clickEveryMs = 0});
     size_t split = size >= 2 ? (data[0] | data[1] << 8) % (size - 1) : 0;
     const uint8_t* rest = size >= 2 ? data + 2 : data;
     size_t restSize = size >= 2 ? size - 2 : size;
     if (split > restSize) split = restSize;
-    WriteFile(g_mapPath, rest, split);
-    WriteFile(g_unitPath, rest + split, restSize - split);
+    fuzzsupport::WriteFile(g_mapPath, rest, split);
+    fuzzsupport::WriteFile(g_unitPath, rest + split, restSize - split);
 
     std::memset(g_unitTable, 0, sizeof g_unitTable);
     std::memset(g_unitGrid, 0, sizeof g_unitGrid);

@@ -312,3 +312,19 @@ void ExpectTermination(const TerminationRow& row) {
 }
 
 }  // namespace modtest
+
+namespace modtest {
+
+void ExpectActionSheet(ModuleCase c, int number, int variant) {
+    c.animated = true;
+    const ModuleRun r = RunModuleCase(c);
+    const std::string name = CaseName(c);
+    EXPECT_TRUE(r.Ended()) << name;
+    ASSERT_EQ(r.actionSheets.size(), 1u) << name;
+    EXPECT_TRUE(IsSpriteFile(r.actionSheets[0], number, variant)) << name;
+    EXPECT_TRUE(r.actionSheetFreed) << name;
+    EXPECT_EQ(r.slotAfter, r.slotBefore) << name;
+    EXPECT_EQ(r.busy[0] + r.busy[1], 0) << name;
+}
+
+}  // namespace modtest

@@ -139,6 +139,11 @@ struct TerminationRow {
 // with an agility advantage one more per blow.
 void ExpectTermination(const TerminationRow& row);
 
+// The case run in the animated screen ends having loaded sprite `number`
+// variant `variant` as its one action sheet, freed it, given every slot back
+// and left both sides idle.
+void ExpectActionSheet(ModuleCase c, int number, int variant);
+
 // The fixture of the module tests: the battle screen with the sample sheets.
 class ClassModuleTest : public battletest::BattleScreenTest {};
 

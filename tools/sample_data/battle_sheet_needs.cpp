@@ -59,6 +59,13 @@ constexpr SheetFrames FRAMES[] = {
 };
 
 constexpr SheetEffect EFFECTS[] = {
+    {6, 1, 7, 15, EffectShape::Ball},     // the child's thrown objects
+    {6, 1, 16, 17, EffectShape::Burst},   // and the one that bursts
+    {8, 1, 0x19, 0x1B, EffectShape::Burst},  // the dancer's light
+    {9, 0, 0x0B, 0x0D, EffectShape::Ball},   // the succubus' note
+    {13, 1, 15, 32, EffectShape::Arrow},  // the archer's arrows, flying and landed
+    {39, 1, 15, 24, EffectShape::Burst},  // the dark priest's spell
+    {39, 1, 25, 28, EffectShape::Ball},   // and its missiles
     {27, 1, 11, 15, EffectShape::Ball},   // the air trooper's bomb
     {28, 1, 15, 16, EffectShape::Ball},   // the cannon's shell
     {28, 1, 17, 20, EffectShape::Burst},  // and its blast
@@ -99,6 +106,20 @@ constexpr SheetEffect EFFECTS[] = {
     {42, 3, 4, 9, EffectShape::Burst},
     {43, 1, 13, 17, EffectShape::Ball},   // the mad doctor's flasks
     {43, 1, 18, 22, EffectShape::Burst},  // bursting
+    {16, 1, 0x0D, 0x0F, EffectShape::Arrow},  // the paladin's lance, its ground effect
+    {16, 1, 0x10, 0x17, EffectShape::Ball},   // the heal light
+    {16, 1, 0x18, 0x22, EffectShape::Burst},  // the aura
+    {16, 1, 0x23, 0x26, EffectShape::Bolt},   // the holy spell's pillar
+    {16, 1, 0x27, 0x2A, EffectShape::Ball},   // and its circling light
+    {24, 1, 7, 0x14, EffectShape::Ball},      // the pokopoko's heal lights
+    {18, 1, 5, 7, EffectShape::Ball},         // the mermaid's shot
+    {32, 1, 0x0B, 0x0C, EffectShape::Ball},   // the spirit's shots
+    {36, 1, 8, 10, EffectShape::Arrow},       // the spear
+    {36, 2, 5, 6, EffectShape::Burst},        // the ground waves
+    {37, 1, 5, 8, EffectShape::Burst},
+    {23, 1, 6, 6, EffectShape::Burst},        // the zombie's mark
+    {25, 1, 15, 16, EffectShape::Ball},       // the fish-man's shot
+    {33, 1, 6, 6, EffectShape::Burst},        // the iron man's puff
 };
 
 }  // namespace

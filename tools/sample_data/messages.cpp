@@ -115,7 +115,9 @@ void WriteClearConditions(Script& s, int stage) {
         defeat += TEXT_DEFEAT;
         // The continuation line is not centred by the window; spaces do it.
         int pad = (GOAL_WIDTH - static_cast<int>(defeat.size())) / 2;
-        s.Line("k" + std::string(pad > 0 ? pad : 0, ' ') + defeat);
+        std::string line = "k";
+        line.append(pad > 0 ? pad : 0, ' ');
+        s.Line(line + defeat);
     }
     s.Line("e");
 }
