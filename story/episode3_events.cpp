@@ -119,7 +119,7 @@ void ClearCellsOfRemoved(const UnitRecord* unit) {
         if ((cell & GRID_SLOT_MASK) == slot) cell = 0;
 }
 
-// The Part's tile writes near a unit may reach past the map's edge.
+// Tile writes around a unit's cell may reach past the map's edge.
 void SetTileInMap(int x, int y, uint8_t tile) {
     if (IsInsideMap(x, y)) SetTile(x, y, tile);
 }
