@@ -109,6 +109,7 @@ TEST_F(Episode2Test, TheProloguesInOrderSplitThePartyAndBringInTheJoiners) {
         ClearStageForStart();
         g_stageIndex = c.stage;
         const size_t asked = messages_.Ids().size();
+        const size_t heard = host_->Audio().size();
         const uint64_t start = host_->Now();
         // Joiners still to come from the stage's unit file are not placed:
         // character 12 on stage 21, characters 10, 11 and 7 on stage 26.
@@ -121,6 +122,26 @@ TEST_F(Episode2Test, TheProloguesInOrderSplitThePartyAndBringInTheJoiners) {
         } else {
             EXPECT_GT(host_->Now() - start, 2000u);
         }
+        // The music it starts (stage 18's goes on from stage 17, stage 19
+        // stops it first) and its sound effects, the clicks' aside.
+        constexpr int CLICK_SOUND = 13;
+        std::vector<int> tracks, effects;
+        int stops = 0;
+        for (size_t i = heard; i < host_->Audio().size(); ++i) {
+            const host::AudioRecord& a = host_->Audio()[i];
+            if (a.call == "CdPlay") tracks.push_back(a.track - MUSIC_TRACK_OFFSET);
+            stops += a.call == "CdStop";
+            if (a.call != "PlayWave") continue;
+            const int effect = std::stoi(a.path.substr(a.path.size() - 6, 2));
+            if (effect != CLICK_SOUND) effects.push_back(effect);
+        }
+        const std::vector<int> music = c.stage == 17 || c.stage == 22 ? std::vector<int>{14}
+                                       : c.stage == 19                ? std::vector<int>{g_stageMusic[19]}
+                                       : c.stage == 23                ? std::vector<int>{13}
+                                                                      : std::vector<int>{};
+        EXPECT_EQ(tracks, music);
+        EXPECT_EQ(stops, c.stage == 19 ? 1 : 0);
+        EXPECT_EQ(effects, c.stage == 20 ? (std::vector<int>{0xb, 0x35}) : std::vector<int>{});
         switch (c.stage) {
             case 19:
                 EXPECT_EQ(Members(false), (std::vector<int>{3, 6, 8}));
