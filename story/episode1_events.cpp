@@ -36,10 +36,7 @@ const UnitStats g_stage13Reinforcements[3] = {
 
 namespace {
 
-constexpr int DOWN = 2;
-constexpr int SOUND_APPEAR = 0x35;
 constexpr int SOUND_QUAKE_STEP = 5;
-constexpr int MUSIC_BOSS = 6;
 constexpr int WALL_TILES[2] = {80, 81};
 constexpr int WALL_OPENING = 20;  // an open tile lies this many below its wall
 constexpr int STAGE3_GOAL_X = 6, STAGE3_GOAL_Y = 13;
@@ -57,23 +54,17 @@ int SlotOf(const UnitRecord* unit) { return static_cast<int>(unit - g_unitTable)
 
 // Stage 3's opening quake: two bursts of growing shakes.
 void RunStage3Quake() {
-    ClearFrontRows(VIEW_BOTTOM, SHAKE_VIEW_BOTTOM);
-    const int32_t savedDy = g_blitDy;
-    g_fullScreenLocked = 1;
-    g_viewRect.bottom = SHAKE_VIEW_BOTTOM;
+    const int32_t restDy = BeginSceneQuake();
     for (int i = 0; i < 40; ++i) {
         if (i % 20 == 0) {
             ShowFrameAndWait(30);
             PlaySoundEffect(SOUND_QUAKE_STEP);
         }
         ShowFrameAndWait(2);
-        g_blitDy = savedDy + Random() % ((i % 20) / 4 + 1);
+        g_blitDy = restDy + Random() % ((i % 20) / 4 + 1);
         host::InvalidateRect(g_hwndActive);
     }
-    g_blitDy = savedDy;
-    ShowFrameAndWait(1);
-    g_viewRect.bottom = VIEW_BOTTOM;
-    g_fullScreenLocked = 0;
+    EndSceneQuake(restDy);
 }
 
 void RunStage3Opening() {
@@ -125,9 +116,7 @@ void RunTurnZeroEvent() {
         case 5:
             // Character 4 is kept off the map until the scene at (6, 4).
             if (UnitRecord* rival = FindEnemyRecordOf(4)) {
-                if (rival->slotId > 0 && IsInsideMap(rival->x, rival->y) &&
-                    (GridCellAt(rival->x, rival->y) & GRID_SLOT_MASK) == rival->slotId)
-                    GridCellAt(rival->x, rival->y) = 0;
+                LiftFromGrid(rival);
                 rival->slotId = 0;
             }
             break;
@@ -152,9 +141,7 @@ void RunTurnZeroEvent() {
 void RunStage13Reinforcements() {
     for (int i = 0; i < 3; ++i)
         if (GridCellAt(20 + i, 23) == 0) PlaceUnitRecord(20 + i, 23, &g_stage13Reinforcements[i]);
-    CenterViewOn(21, 23);
-    PlaySoundEffect(SOUND_APPEAR);
-    RedrawMap();
+    ShowAppearance(21, 23);
     if (g_turnNumber == 2) ShowMessage(0x33);
 }
 
@@ -336,12 +323,7 @@ int RunStageBeforeBattle(UnitRecord* left, UnitRecord* right) {
                 return 1;
             }
             break;
-        case 14:
-            if (right->stats.kind == UNIT_KIND_BOSS) {
-                ShowMessage(0x38);
-                right->stats.kind = UNIT_KIND_BOSS_ENGAGED;
-            }
-            break;
+        case 14: Engage(right, 0x38); break;
         default: break;
     }
     return 0;
@@ -367,33 +349,32 @@ void RunStage2Escape(UnitRecord* right) {
     right->slotId = static_cast<int16_t>(SlotOf(right) + 1);
     g_viewX = 1;
     g_viewY = 30;
-    PackedDib* previous = g_walkSheet;
-    g_walkSheet = LoadWalkSprites(64);
-    FadeToBlack(2);
-    SetMapZoom(1);
-    RedrawMap();
-    FadeToPalette(&g_scenePalette, 2);
-    for (int i = 0; i < 5; ++i) StepUnit(right, DOWN);
-    const int classId = right->stats.classId;
-    auto show = [&](int frame, int wait) {
-        SetClassPoseFrame(classId, frame);
-        StepUnit(right, STEP_REDRAW);
-        ShowFrameAndWait(wait);
-    };
-    for (int f : {3, 4, 5}) show(f, 4);
-    ShowFrameAndWait(60);
-    for (int f : {5, 4, 3}) show(f, 4);
-    constexpr int LAUGH[4] = {9, 10, 11, 10};
-    constexpr int TURN[4] = {6, 7, 8, 7};
-    for (int i = 0; i < 11; ++i) show(LAUGH[i % 4], 10);
-    for (int i = 0; i < 11; ++i) show(TURN[i % 4], 10);
-    std::memcpy(g_backScreen, g_frontScreen, SCREEN_IMAGE_SIZE);
-    ShowMessage(0x61);
-    StartPaletteFadeNoWait(nullptr, 8);
-    g_blinkColourOn = 0;
-    for (int i = 0; g_fadeBusy; ++i) show(TURN[i % 4], 10);
-    std::free(g_walkSheet);
-    g_walkSheet = previous;
+    {
+        WalkSheetScope sheet(64);
+        FadeToBlack(2);
+        SetMapZoom(1);
+        RedrawMap();
+        FadeToPalette(&g_scenePalette, 2);
+        for (int i = 0; i < 5; ++i) StepUnit(right, DOWN);
+        const int classId = right->stats.classId;
+        auto show = [&](int frame, int wait) {
+            SetClassPoseFrame(classId, frame);
+            StepUnit(right, STEP_REDRAW);
+            ShowFrameAndWait(wait);
+        };
+        for (int f : {3, 4, 5}) show(f, 4);
+        ShowFrameAndWait(60);
+        for (int f : {5, 4, 3}) show(f, 4);
+        constexpr int LAUGH[4] = {9, 10, 11, 10};
+        constexpr int TURN[4] = {6, 7, 8, 7};
+        for (int i = 0; i < 11; ++i) show(LAUGH[i % 4], 10);
+        for (int i = 0; i < 11; ++i) show(TURN[i % 4], 10);
+        std::memcpy(g_backScreen, g_frontScreen, SCREEN_IMAGE_SIZE);
+        ShowMessage(0x61);
+        StartPaletteFadeNoWait(nullptr, 8);
+        g_blinkColourOn = 0;
+        for (int i = 0; g_fadeBusy; ++i) show(TURN[i % 4], 10);
+    }
     LeaveSceneFrame(saved);
 }
 
@@ -426,8 +407,7 @@ void RunStage5Reunion(UnitRecord* left, UnitRecord* right) {
     ShowFrameAndWait(90);
     ShowMessage(0x64);
     {
-        PackedDib* previous = g_walkSheet;
-        g_walkSheet = LoadWalkSprites(67);
+        WalkSheetScope sheet(67);
         constexpr int PHASES[4] = {0, 1, 2, 1};
         for (int i = 0; i < 10; ++i) {
             const int p = PHASES[i % 4];
@@ -437,8 +417,6 @@ void RunStage5Reunion(UnitRecord* left, UnitRecord* right) {
             DrawMapCellAt(7, 4);
             ShowFrameAndWait(6);
         }
-        std::free(g_walkSheet);
-        g_walkSheet = previous;
     }
     FadeToPalette(&g_stageTintPalette, 4);
     ShowFrameAndWait(120);
@@ -456,10 +434,7 @@ void RunStage5Reunion(UnitRecord* left, UnitRecord* right) {
 // Stage 14: the general falls; the party stands healed and character 4
 // sheathes its sword.
 void RunStage14Victory() {
-    for (int slot = 0; slot < PARTY_SLOT_COUNT; ++slot) {
-        g_unitTable[slot].moved = 0;
-        g_unitTable[slot].stats.hp = g_unitTable[slot].stats.maxHp;
-    }
+    RefreshParty();
     RemoveEnemies();
     RedrawMap();
     ShowMessage(0x39);
@@ -468,15 +443,12 @@ void RunStage14Victory() {
     PlayMusic(13);
     ShowFrameAndWait(60);
     if (four) {
-        PackedDib* previous = g_walkSheet;
-        g_walkSheet = LoadWalkSprites(70);
+        WalkSheetScope sheet(70);
         for (int f = 6; f <= 10; ++f) {
             SetClassPoseFrame(6, f);
             StepUnit(four, STEP_REDRAW);
             ShowFrameAndWait(f == 6 ? 10 : 6);
         }
-        std::free(g_walkSheet);
-        g_walkSheet = previous;
     }
     ShowFrameAndWait(60);
     ShowMessage(0x61);
@@ -537,9 +509,7 @@ void RunEpisode1AfterBattleEvent(UnitRecord* left, UnitRecord* right) {
             }
             break;
         case 1:
-        case 7:
-            if (CountLiveEnemies() == 0) Win();
-            break;
+        case 7: WinWhenNoEnemiesLeft(); break;
         case 2:
             if (IsChar(right, 7) && defeated) {
                 RunStage2Escape(right);
@@ -559,14 +529,7 @@ void RunEpisode1AfterBattleEvent(UnitRecord* left, UnitRecord* right) {
             }
             break;
         case 6:
-            if (right->stats.classId == 22 && defeated) {
-                if (CountLiveEnemies() == 0) {
-                    ShowMessage(0x36);
-                    Win();
-                } else {
-                    ShowMessage(0x35);
-                }
-            }
+            if (right->stats.classId == 22 && defeated && !WinWhenNoEnemiesLeft(0x36)) ShowMessage(0x35);
             break;
         case 11:
             if (right->stats.kind == UNIT_KIND_BOSS_ENGAGED && defeated) {

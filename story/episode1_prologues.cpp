@@ -51,8 +51,6 @@ void AnimateRaisedStaff(UnitRecord* unit) {
 
 namespace {
 
-constexpr int UP = 0, RIGHT = 1, DOWN = 2, LEFT = 3;
-
 // ---- Start lists ----
 
 constexpr PartyPlacementEntry P1A[] = {{1, 13, 16}, {8, 12, 16}, {2, 13, 17}, {6, 12, 17}, {-1, 0, 0}};
@@ -84,7 +82,6 @@ constexpr PartyPlacementEntry P13[] = {{1, 20, 22}, {8, 21, 22}, {2, 21, 23}, {6
 constexpr PartyPlacementEntry P14[] = {{1, 13, 11}, {8, 15, 12}, {2, 14, 12}, {6, 15, 10},
                                        {4, 16, 10}, {5, 16, 11}, {3, 14, 10}, {-1, 0, 0}};
 
-constexpr int SOUND_QUAKE = 7;
 constexpr int SOUND_GATE = 0x20;
 constexpr int SOUND_BLOW = 2;
 // The glow of character 5 names no wait; this one lets each frame be seen.
@@ -298,26 +295,20 @@ void RunStage2Prologue() {
 // The ground shakes for 200 frames, harder towards the middle, where the
 // shaking stops for one message.
 void RunStage3Earthquake() {
-    ClearFrontRows(VIEW_BOTTOM, SHAKE_VIEW_BOTTOM);
+    const int32_t restDy = BeginSceneQuake();
     PlaySoundEffect(SOUND_QUAKE);
-    const int32_t savedDy = g_blitDy;
-    g_fullScreenLocked = 1;
-    g_viewRect.bottom = SHAKE_VIEW_BOTTOM;
     for (int i = -100; i < 100; ++i) {
         if (i == 0) {
-            g_blitDy = savedDy;
+            g_blitDy = restDy;
             g_viewRect.bottom = VIEW_BOTTOM;
             ShowMessage(0x34);
             g_viewRect.bottom = SHAKE_VIEW_BOTTOM;
         }
-        g_blitDy = savedDy + Random() % ((100 - std::abs(i)) / 6 + 1);
+        g_blitDy = restDy + Random() % ((100 - std::abs(i)) / 6 + 1);
         host::InvalidateRect(g_hwndActive);
         Wait(2);
     }
-    g_blitDy = savedDy;
-    Wait(1);
-    g_viewRect.bottom = VIEW_BOTTOM;
-    g_fullScreenLocked = 0;
+    EndSceneQuake(restDy);
 }
 
 void RunStage3Prologue() {
@@ -795,10 +786,4 @@ void RunStagePrologueCase() {
 
 }  // namespace
 
-void RunEpisode1StagePrologue() {
-    const SceneSettings saved = EnterSceneFrame();
-    ClearGrid();
-    g_viewX = g_viewY = 0;
-    RunStagePrologueCase();
-    LeaveSceneFrame(saved);
-}
+void RunEpisode1StagePrologue() { RunStagePrologueFrame(RunStagePrologueCase); }

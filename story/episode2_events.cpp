@@ -23,11 +23,6 @@
 
 namespace {
 
-constexpr int UP = 0, DOWN = 2, LEFT = 3;
-constexpr int MUSIC_BOSS = 6;
-constexpr int SOUND_APPEAR = 0x35;
-constexpr int NO_MESSAGE = -1;
-
 const char* const LABEL_OWNER = "\xC1\xD6\xC0\xCE";  // 주인
 
 // ---- Start lists ----
@@ -150,8 +145,7 @@ void RunStage17Prologue() {
 // Stages 18 and 19 open on the same scene: the messenger comes for
 // character 3. Ends faded out.
 void RunMessengerScene() {
-    const int leaderClass = ClassOf(3);
-    if (leaderClass >= 0) ShowClassFrame(leaderClass, 0, 65);
+    ShowCharacterFrame(3, 0, 65);
     PlacePartyMembers(P18B);
     PlaceSceneActor(15, 22, 10);
     SetClassPose(15, 7);
@@ -425,13 +419,7 @@ void RunStage25Victory() {
 
 }  // namespace
 
-void RunEpisode2StagePrologue() {
-    const SceneSettings saved = EnterSceneFrame();
-    ClearGrid();
-    g_viewX = g_viewY = 0;
-    RunStagePrologueCase();
-    LeaveSceneFrame(saved);
-}
+void RunEpisode2StagePrologue() { RunStagePrologueFrame(RunStagePrologueCase); }
 
 void RunEpisode2TurnStartEvent() {
     if (g_turnNumber != 0) return;
@@ -457,11 +445,8 @@ int RunEpisode2ArrivalEvent(UnitRecord* unit, int, int) {
 int RunEpisode2BeforeBattleEvent(UnitRecord* left, UnitRecord* right) {
     if (!left || !right) return 0;
     int result = 0;
-    for (const Engagement& row : kEngagements) {
-        if (row.stage != g_stageIndex || right->stats.kind != UNIT_KIND_BOSS) continue;
-        if (row.message != NO_MESSAGE) ShowMessage(row.message);
-        right->stats.kind = UNIT_KIND_BOSS_ENGAGED;
-    }
+    for (const Engagement& row : kEngagements)
+        if (row.stage == g_stageIndex) Engage(right, row.message);
     if (g_stageIndex == 22 && IsChar(right, 9) && !IsChar(left, 5)) {
         // Character 9 fights no one but character 5.
         ShowMessage(0x61);
@@ -502,27 +487,13 @@ void RunEpisode2AfterBattleEvent(UnitRecord*, UnitRecord* right) {
             break;
         case 18:
             // Every enemy of the stage is of class 22: the last one's fall wins.
-            if (right->stats.classId == 22 && Defeated(right)) {
-                if (CountLiveEnemies() == 0) {
-                    ShowMessage(0x35);
-                    Win();
-                } else {
-                    ShowMessage(0x34);
-                }
-            }
+            if (right->stats.classId == 22 && Defeated(right) && !WinWhenNoEnemiesLeft(0x35)) ShowMessage(0x34);
             break;
         case 19:
             if (bossDown) RunStage19Victory();
             break;
-        case 21:
-            if (CountLiveEnemies() == 0) Win();
-            break;
-        case 22:
-            if (CountLiveEnemies() == 0) {
-                ShowMessage(0x38);
-                Win();
-            }
-            break;
+        case 21: WinWhenNoEnemiesLeft(); break;
+        case 22: WinWhenNoEnemiesLeft(0x38); break;
         case 25:
             if (IsChar(right, 15) && Defeated(right)) RunStage25Victory();
             break;

@@ -44,10 +44,8 @@ const PartyPlacementEntry g_stage34EscortList[] = {
 
 namespace {
 
-constexpr int SOUND_APPEAR = 0x35;
 constexpr int SOUND_VANISH = 0xb;
 constexpr int SOUND_THUNDER = 7;
-constexpr int MUSIC_BOSS = 6;
 constexpr int MUSIC_TELEPORTER = 3;
 
 constexpr int HERO = 1;
@@ -121,15 +119,9 @@ void ClearCellsOfRemoved(const UnitRecord* unit) {
         if ((cell & GRID_SLOT_MASK) == slot) cell = 0;
 }
 
-// The Part's tile writes near a unit may reach past the map's edge.
+// Tile writes around a unit's cell may reach past the map's edge.
 void SetTileInMap(int x, int y, uint8_t tile) {
     if (IsInsideMap(x, y)) SetTile(x, y, tile);
-}
-
-void ShowAppearance(int x, int y) {
-    CenterViewOn(x, y);
-    PlaySoundEffect(SOUND_APPEAR);
-    RedrawMap();
 }
 
 // ---- Turn start ----
@@ -230,7 +222,7 @@ bool CanRetreatToDais(const UnitRecord* unit) {
 
 void TeleportTo(UnitRecord* unit, int x, int y) {
     CenterViewOn(unit->x, unit->y);
-    if ((GridCellAt(unit->x, unit->y) & GRID_SLOT_MASK) == unit->slotId) GridCellAt(unit->x, unit->y) = 0;
+    LiftFromGrid(unit);
     PlaySoundEffect(SOUND_APPEAR);
     RedrawMap();
     Wait(60);
@@ -285,15 +277,6 @@ void RunEnemyAiOf(UnitRecord* unit) {
     if (big && unit->slotId > 0 && unit->stats.hp > 0) SpreadOverNeighbours(unit);
 }
 
-// ---- Before battle ----
-
-// A boss's first battle: its line, and it leaves its post.
-void Engage(UnitRecord* boss, int msg) {
-    if (boss->stats.kind != UNIT_KIND_BOSS) return;
-    if (msg) ShowMessage(msg);
-    boss->stats.kind = UNIT_KIND_BOSS_ENGAGED;
-}
-
 // ---- After battle ----
 
 void RunStage34EscortPhase() {
@@ -303,10 +286,7 @@ void RunStage34EscortPhase() {
     CenterViewOn(13, 16);
     FadeIn(4);
     ShowMessage(0x33);
-    for (int slot = 0; slot < PARTY_SLOT_COUNT; ++slot) {
-        g_unitTable[slot].moved = 0;
-        g_unitTable[slot].stats.hp = g_unitTable[slot].stats.maxHp;
-    }
+    RefreshParty();
     ++g_stageFlags[1];
     g_stageFlags[2] = 0;
 }
@@ -502,7 +482,7 @@ void RunEpisode3EnemyUnitAction(UnitRecord* unit) {
 int RunEpisode3BeforeBattleEvent(UnitRecord* left, UnitRecord* right) {
     if (!left || !right) return 0;
     switch (g_stageIndex) {
-        case 29: Engage(right, 0); break;
+        case 29: Engage(right, NO_MESSAGE); break;
         // Every battle of the hero, not only the first.
         case 30:
             if (IsChar(left, HERO)) ShowMessage(0x78);
@@ -547,12 +527,7 @@ void RunEpisode3AfterBattleEvent(UnitRecord* left, UnitRecord* right) {
                 Win();
             }
             break;
-        case 32:
-            if (CountLiveEnemies() == 0) {
-                ShowMessage(0x37);
-                Win();
-            }
-            break;
+        case 32: WinWhenNoEnemiesLeft(0x37); break;
         case 34:
             if (CountLiveEnemies() == 0) RunStage34EscortPhase();
             break;

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int UP = 0, RIGHT = 1, DOWN = 2, LEFT = 3;
-
 // ---- Start lists ----
 
 constexpr PartyPlacementEntry P29[] = {{5, 19, 23}, {1, 17, 22}, {2, 18, 22}, {4, 19, 22}, {12, 17, 23},
@@ -68,13 +66,7 @@ constexpr PartyPlacementEntry P39[] = {{1, 20, 26}, {3, 21, 26}, {8, 18, 27}, {1
 
 const char LABEL_DOCTOR[] = "\xC0\xC7\xBB\xE7";  // 의사
 
-constexpr int SOUND_QUAKE = 7;
 constexpr int SOUND_FLOOR_GIVES_WAY = 0xb;
-
-// The class of the character shows a frame of the sheet.
-void ShowCharacterFrame(int charId, int frame, int sheet) {
-    if (const UnitRecord* unit = Member(charId)) ShowClassFrame(unit->stats.classId, frame, sheet);
-}
 
 // ---- Stage 30: the floor of the hall gives way ----
 
@@ -322,35 +314,7 @@ void RunStage39Prologue() {
     PlacePartyMembers(P39);
 }
 
-}  // namespace
-
-void RunWalkScript(UnitRecord* walker, const char* script, int sheet) {
-    if (!walker) return;
-    PackedDib* const held = g_walkSheet;
-    g_walkSheet = LoadWalkSprites(sheet);
-    for (const char* step = script; *step; ++step) {
-        switch (*step) {
-            case 'u': StepUnit(walker, UP); break;
-            case 'r': StepUnit(walker, RIGHT); break;
-            case 'd': StepUnit(walker, DOWN); break;
-            case 'l': StepUnit(walker, LEFT); break;
-            case 'w': Wait(60); break;
-            case 'i': ShowMessage(0x34); break;
-            default:
-                SetClassPoseFrame(walker->stats.classId, *step - '0');
-                RedrawSceneUnit(walker);
-                Wait(20);
-                break;
-        }
-    }
-    std::free(g_walkSheet);
-    g_walkSheet = held;
-}
-
-void RunEpisode3StagePrologue() {
-    const SceneSettings saved = EnterSceneFrame();
-    ClearGrid();
-    g_viewX = g_viewY = 0;
+void RunStagePrologueCase() {
     switch (g_stageIndex) {
         case 29:
             AllBack();
@@ -371,5 +335,28 @@ void RunEpisode3StagePrologue() {
         case 39: RunStage39Prologue(); break;
         default: break;
     }
-    LeaveSceneFrame(saved);
 }
+
+}  // namespace
+
+void RunWalkScript(UnitRecord* walker, const char* script, int sheet) {
+    if (!walker) return;
+    const WalkSheetScope scope(sheet);
+    for (const char* step = script; *step; ++step) {
+        switch (*step) {
+            case 'u': StepUnit(walker, UP); break;
+            case 'r': StepUnit(walker, RIGHT); break;
+            case 'd': StepUnit(walker, DOWN); break;
+            case 'l': StepUnit(walker, LEFT); break;
+            case 'w': Wait(60); break;
+            case 'i': ShowMessage(0x34); break;
+            default:
+                SetClassPoseFrame(walker->stats.classId, *step - '0');
+                RedrawSceneUnit(walker);
+                Wait(20);
+                break;
+        }
+    }
+}
+
+void RunEpisode3StagePrologue() { RunStagePrologueFrame(RunStagePrologueCase); }

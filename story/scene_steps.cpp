@@ -5,9 +5,11 @@
 
 #include "campaign/campaign.h"
 #include "campaign/enemy_ai.h"
+#include "campaign/enemy_phase.h"
 #include "campaign/lookups.h"
 #include "campaign/map_draw.h"
 #include "campaign/map_view.h"
+#include "campaign/messages.h"
 #include "campaign/turn_loop.h"
 #include "campaign/unit_screens.h"
 #include "host/host.h"
@@ -19,18 +21,6 @@
 #include "story/event_hooks.h"
 
 namespace {
-
-// Loads a walk sheet for one step, keeping any sheet a caller holds.
-struct SheetScope {
-    PackedDib* previous;
-    explicit SheetScope(int sheet) : previous(g_walkSheet) { g_walkSheet = LoadWalkSprites(sheet); }
-    ~SheetScope() {
-        std::free(g_walkSheet);
-        g_walkSheet = previous;
-    }
-    SheetScope(const SheetScope&) = delete;
-    SheetScope& operator=(const SheetScope&) = delete;
-};
 
 void Negate(UnitRecord& unit) { unit.slotId = static_cast<int16_t>(-unit.slotId); }
 
@@ -73,11 +63,7 @@ bool IsOnMap(int charId) {
 
 void MoveUnitTo(UnitRecord* unit, int x, int y) {
     if (!unit) return;
-    if (unit->slotId > 0 && IsInsideMap(unit->x, unit->y) &&
-        (GridCellAt(unit->x, unit->y) & GRID_SLOT_MASK) == unit->slotId) {
-        GridCellAt(unit->x, unit->y) = 0;
-        DrawMapCellAt(unit->x, unit->y);
-    }
+    if (LiftFromGrid(unit)) DrawMapCellAt(unit->x, unit->y);
     unit->x = static_cast<int16_t>(x);
     unit->y = static_cast<int16_t>(y);
     StepUnit(unit, STEP_REDRAW);
@@ -91,12 +77,40 @@ void TurnBack(UnitRecord* unit, int oldX, int oldY) {
     RedrawMap();
 }
 
+bool LiftFromGrid(const UnitRecord* unit) {
+    if (unit->slotId <= 0 || !IsInsideMap(unit->x, unit->y) ||
+        (GridCellAt(unit->x, unit->y) & GRID_SLOT_MASK) != unit->slotId)
+        return false;
+    GridCellAt(unit->x, unit->y) = 0;
+    return true;
+}
+
+void RefreshParty() {
+    for (int slot = 0; slot < PARTY_SLOT_COUNT; ++slot) {
+        g_unitTable[slot].moved = 0;
+        g_unitTable[slot].stats.hp = g_unitTable[slot].stats.maxHp;
+    }
+}
+
+void Engage(UnitRecord* boss, int message) {
+    if (boss->stats.kind != UNIT_KIND_BOSS) return;
+    if (message != NO_MESSAGE) ShowMessage(message);
+    boss->stats.kind = UNIT_KIND_BOSS_ENGAGED;
+}
+
 // ---- Event conditions ----
 
 void Win() { g_stageCleared = 1; }
 bool IsAt(const UnitRecord* unit, int x, int y) { return unit->x == x && unit->y == y; }
 bool IsChar(const UnitRecord* unit, int charId) { return unit && unit->stats.charId == charId; }
 bool Defeated(const UnitRecord* unit) { return unit->stats.hp == 0; }
+
+bool WinWhenNoEnemiesLeft(int message) {
+    if (CountLiveEnemies() != 0) return false;
+    if (message != NO_MESSAGE) ShowMessage(message);
+    Win();
+    return true;
+}
 
 // ---- Party membership ----
 
@@ -121,14 +135,21 @@ void AllBack() {
 
 // ---- Walks and poses ----
 
+WalkSheetScope::WalkSheetScope(int sheet) : previous_(g_walkSheet) { g_walkSheet = LoadWalkSprites(sheet); }
+
+WalkSheetScope::~WalkSheetScope() {
+    std::free(g_walkSheet);
+    g_walkSheet = previous_;
+}
+
 void WalkSceneUnit(UnitRecord* unit, int dir, int n, int sheet) {
     if (!unit) return;
-    SheetScope scope(sheet < 0 ? unit->stats.classId : sheet);
+    WalkSheetScope scope(sheet < 0 ? unit->stats.classId : sheet);
     for (int i = 0; i < n; ++i) StepUnit(unit, dir);
 }
 
 void ShowClassFrame(int classId, int frame, int sheet) {
-    SheetScope scope(sheet);
+    WalkSheetScope scope(sheet);
     SetClassPoseFrame(classId, frame);
 }
 
@@ -146,7 +167,7 @@ void Glance(UnitRecord* unit, int first, int second) {
 
 void AnimateSceneUnit(UnitRecord* unit, int classId, int sheet, const int* frames, int count, int wait) {
     if (!unit) return;
-    SheetScope scope(sheet);
+    WalkSheetScope scope(sheet);
     for (int i = 0; i < count; ++i) {
         SetClassPoseFrame(classId, frames[i]);
         StepUnit(unit, STEP_REDRAW);
@@ -164,6 +185,10 @@ void Poses(std::initializer_list<int> classes, int frame) {
 
 void PoseOf(int charId, int frame) {
     if (const UnitRecord* unit = Member(charId)) SetClassPose(unit->stats.classId, frame);
+}
+
+void ShowCharacterFrame(int charId, int frame, int sheet) {
+    if (const UnitRecord* unit = Member(charId)) ShowClassFrame(unit->stats.classId, frame, sheet);
 }
 
 // ---- Maps and camera ----
@@ -200,6 +225,12 @@ void CenterSceneOn(int x, int y) {
 
 void CentreOnUnit(const UnitRecord* unit) {
     if (unit) CenterSceneOn(unit->x, unit->y);
+}
+
+void ShowAppearance(int x, int y) {
+    CenterViewOn(x, y);
+    PlaySoundEffect(SOUND_APPEAR);
+    RedrawMap();
 }
 
 void ScrollUp(int n, int speed) {
@@ -280,6 +311,14 @@ void EndSceneNoFade(const PartyPlacementEntry* list) {
     PlacePartyMembers(list);
 }
 
+void RunStagePrologueFrame(void (*stageCase)()) {
+    const SceneSettings saved = EnterSceneFrame();
+    ClearGrid();
+    g_viewX = g_viewY = 0;
+    stageCase();
+    LeaveSceneFrame(saved);
+}
+
 // ---- Screen shake ----
 
 void ShakeOn() {
@@ -295,4 +334,18 @@ void ShakeOff(int wait) {
     g_blitDy = g_shakeBaseY;
     if (wait > 0) ShowFrameAndWait(wait);
     g_viewRect.bottom = VIEW_BOTTOM;
+}
+
+int32_t BeginSceneQuake() {
+    ClearFrontRows(VIEW_BOTTOM, SHAKE_VIEW_BOTTOM);
+    g_fullScreenLocked = 1;
+    g_viewRect.bottom = SHAKE_VIEW_BOTTOM;
+    return g_blitDy;
+}
+
+void EndSceneQuake(int32_t restDy) {
+    g_blitDy = restDy;
+    Wait(1);
+    g_viewRect.bottom = VIEW_BOTTOM;
+    g_fullScreenLocked = 0;
 }

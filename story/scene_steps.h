@@ -9,6 +9,8 @@
 
 #include "campaign/units.h"
 
+struct PackedDib;
+
 // Speaker labels the scenes pass to their messages (code page 949).
 inline constexpr char LABEL_UNKNOWN[] = "\xA3\xBF\xA3\xBF\xA3\xBF";      // ？？？
 inline constexpr char LABEL_SOLDIER[] = "\xBA\xB4\xBB\xE7";                // 병사
@@ -16,6 +18,14 @@ inline constexpr char LABEL_SOLDIER_A[] = "\xBA\xB4\xBB\xE7\xA3\xC1";    // 병�
 inline constexpr char LABEL_SOLDIER_B[] = "\xBA\xB4\xBB\xE7\xA3\xC2";    // 병사Ｂ
 inline constexpr char LABEL_SOLDIER_C[] = "\xBA\xB4\xBB\xE7\xA3\xC3";    // 병사Ｃ
 inline constexpr char LABEL_SOLDIER_D[] = "\xBA\xB4\xBB\xE7\xA3\xC4";    // 병사Ｄ
+
+// The directions of a walk, as StepUnit numbers them.
+constexpr int UP = 0, RIGHT = 1, DOWN = 2, LEFT = 3;
+// A step's message id when it shows none.
+constexpr int NO_MESSAGE = -1;
+constexpr int SOUND_QUAKE = 7;
+constexpr int SOUND_APPEAR = 0x35;
+constexpr int MUSIC_BOSS = 6;
 
 // ---- Units ----
 
@@ -32,6 +42,14 @@ bool IsOnMap(int charId);
 void MoveUnitTo(UnitRecord* unit, int x, int y);
 // The unit goes back to where its move began and may move again.
 void TurnBack(UnitRecord* unit, int oldX, int oldY);
+// The grid cell the unit stands on is emptied when it holds the unit; true
+// when it did.
+bool LiftFromGrid(const UnitRecord* unit);
+// Every party slot may move again, at full hit points.
+void RefreshParty();
+// A boss's first battle: its line (unless NO_MESSAGE), and it leaves its
+// post. Nothing for a unit that is no waiting boss.
+void Engage(UnitRecord* boss, int message);
 
 // ---- Event conditions ----
 
@@ -40,6 +58,9 @@ void Win();
 bool IsAt(const UnitRecord* unit, int x, int y);
 bool IsChar(const UnitRecord* unit, int charId);
 bool Defeated(const UnitRecord* unit);
+// With no live enemy left: the message (unless NO_MESSAGE) and the stage is
+// won; true when it was.
+bool WinWhenNoEnemiesLeft(int message = NO_MESSAGE);
 
 // ---- Party membership (the sign of slotId) ----
 
@@ -53,6 +74,19 @@ void Flip();
 void AllBack();
 
 // ---- Walks and poses ----
+
+// Holds a walk sheet for as long as it lives, keeping the sheet a caller
+// holds for afterwards.
+class WalkSheetScope {
+public:
+    explicit WalkSheetScope(int sheet);
+    ~WalkSheetScope();
+    WalkSheetScope(const WalkSheetScope&) = delete;
+    WalkSheetScope& operator=(const WalkSheetScope&) = delete;
+
+private:
+    PackedDib* previous_;
+};
 
 // The unit walks n cells in direction dir (0 up, 1 right, 2 down, 3 left)
 // with walk sheet `sheet` (-1: its class's own).
@@ -71,8 +105,10 @@ void AnimateSceneUnit(UnitRecord* unit, int classId, int sheet, const int* frame
 void RedrawSceneUnit(UnitRecord* unit);
 // Every unit of each class shows frame f of its walk sheet.
 void Poses(std::initializer_list<int> classes, int frame);
-// The class of the character shows frame f.
+// The class of the character shows frame f; or frame f of walk sheet
+// `sheet`.
 void PoseOf(int charId, int frame);
+void ShowCharacterFrame(int charId, int frame, int sheet);
 
 // ---- Maps and camera ----
 
@@ -87,6 +123,8 @@ void SetTile(int x, int y, uint8_t tile);
 void SetSceneView(int x, int y);
 void CenterSceneOn(int x, int y);
 void CentreOnUnit(const UnitRecord* unit);
+// Something appears at the cell: the view on it, its sound, the map redrawn.
+void ShowAppearance(int x, int y);
 // n steps of the view, or with TO_THE_EDGE until it stops at the map's edge;
 // up and down scroll smoothly at speed above 0.
 constexpr int TO_THE_EDGE = -1;
@@ -124,10 +162,19 @@ void LeaveSceneFrame(const SceneSettings& saved);
 // start cells; or the same without a fade.
 void EndScene(const PartyPlacementEntry* list, int speed);
 void EndSceneNoFade(const PartyPlacementEntry* list);
+// A stage prologue: the stage's case played in the scene frame, on an empty
+// grid with the view at the map's corner.
+void RunStagePrologueFrame(void (*stageCase)());
 
-// ---- Screen shake (animated by the episode 3 timer effects) ----
+// ---- Screen shake ----
 
 constexpr int SHAKE_VIEW_BOTTOM = 416;  // the view takes the rows below it while shaking
+// The shake the episode 3 timer effects animate.
 void ShakeOn();
 // The view back at rest; `wait` (0: none) before its bottom returns.
 void ShakeOff(int wait = 1);
+// A quake the scene shakes itself, frame by frame: the view takes the
+// cleared rows below it and the full-screen switch is locked. Returns the
+// picture's resting offset, which the end puts back.
+int32_t BeginSceneQuake();
+void EndSceneQuake(int32_t restDy);

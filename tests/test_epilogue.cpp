@@ -25,58 +25,38 @@
 #include "platform/text.h"
 #include "story/epilogue.h"
 #include "story/finale.h"
-#include "tests/screen_fixture.h"
-#include "tests/support/game_window_fixture.h"
-#include "tests/support/headless.h"
-#include "tests/support/strict_messages.h"
+#include "tests/support/story_fixture.h"
 #include "tools/sample_data/bmp_writer.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
 
-class EpilogueTest : public ::testing::Test {
+class EpilogueTest : public testsupport::StoryTest {
 protected:
+    EpilogueTest()
+        : StoryTest({.folder = &dir_,
+                     .episode = 3,
+                     .timeLimitMs = 600000,
+                     .trackLengthMs = 100000000,
+                     .width = 608,
+                     .height = 384,
+                     .presented = false,
+                     .musicNotify = true,
+                     .soundEffects = false}) {}
+
+    // A folder of its own: the tests write pictures into it.
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
             dir_, "/tmp/veltrane-epilogue-XXXXXX",
             {sample::WriteFontFile, sample::WriteUiSheets, sample::WriteMessageScripts, sample::WriteEndingScripts,
              sample::WriteEndingFiles}));
-
-        host::HeadlessConfig config;
-        config.timeLimitMs = 600000;
-        config.trackLengthMs = 100000000;
-        h_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        std::snprintf(g_workDir, sizeof g_workDir, "%s", dir_.c_str());
-        testsupport::SetGameFolders(dir_, /*wave=*/false);
-        g_fontLoaded = 0;
-        g_cdDevice = -1;
-        g_cdOpen = g_musicPlaying = g_soundEffectsOn = 0;
-        g_currentMusic = -1;
-
-        window_ = testsupport::OpenTestGameWindow("ending-test", testsupport::StoryTestProc, 608, 384);
-        g_hwndActive = g_hwndMain = g_hwndMusicNotify = window_;
-        g_blitDx = -16;
-        g_viewRect = {16, 0, 624, 384};
-        g_gameMode = 3;
+        StoryTest::SetUp();
         g_stageIndex = EPILOGUE_STAGE;
-        front_.assign(SCREEN_IMAGE_SIZE, 0);
-        back_.assign(SCREEN_IMAGE_SIZE, 0);
-        work_.assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        g_workScreen = work_.data();
-        LoadUiImages();
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
         g_happyEnding = 0;
         g_creditsRollOn = g_paletteCycleOn = 0;
-        testsupport::KeepClicking(*h_);
     }
     void TearDown() override {
-        FreeUiImages();
-        g_frontScreen = g_backScreen = g_workScreen = nullptr;
-        g_hwndActive = g_hwndMain = g_hwndMusicNotify = 0;
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
+        StoryTest::TearDown();
         std::filesystem::remove_all(dir_);
     }
 
@@ -99,7 +79,7 @@ protected:
         const uint8_t a = *ScreenPixel(g_frontScreen, 160, 16), b = *ScreenPixel(g_frontScreen, 161, 16);
         const int n = a && b ? 10 * (a - 1) + (b - 1) : -1;
         if (n >= 0 && (shown_.empty() || shown_.back() != n)) shown_.push_back(n);
-        h_->ScheduleCall(h_->Now() + 5, [this] { WatchPictures(); });
+        host_->ScheduleCall(host_->Now() + 5, [this] { WatchPictures(); });
     }
     void AddMember(int slot, int charId, int slotId) {
         g_unitTable[slot].slotId = static_cast<int16_t>(slotId);
@@ -117,11 +97,11 @@ protected:
         if (!g_creditsRollOn && g_creditsLine > 0 && g_fadeBusy == 0 && g_creditsText) {
             if (endInk_ < 0) endInk_ = Ink(240, 400, 200, 220);
             clicked_ = true;
-            h_->ScheduleRightClick(h_->Now() + 1, 300, 300);
-            h_->ScheduleCall(h_->Now() + 100, [this, run] { WatchRoll(run); });
+            host_->ScheduleRightClick(host_->Now() + 1, 300, 300);
+            host_->ScheduleCall(host_->Now() + 100, [this, run] { WatchRoll(run); });
             return;
         }
-        h_->ScheduleCall(h_->Now() + 5, [this, run] { WatchRoll(run); });
+        host_->ScheduleCall(host_->Now() + 5, [this, run] { WatchRoll(run); });
     }
     static int Ink(int x0, int x1, int y0, int y1) {
         int n = 0;
@@ -129,22 +109,12 @@ protected:
             for (int x = x0; x < x1; ++x) n += *ScreenPixel(g_frontScreen, x, y) == 15;
         return n;
     }
-    std::vector<int> CdPlays() const {
-        std::vector<int> tracks;
-        for (const host::AudioRecord& a : h_->Audio())
-            if (a.call == "CdPlay") tracks.push_back(a.track);
-        return tracks;
-    }
 
     std::string dir_;
-    host::HeadlessBackend* h_ = nullptr;
-    host::HWND window_ = 0;
-    std::vector<uint8_t> front_, back_, work_;
     std::vector<int> shown_;
     int inkLeft_ = -1, inkRight_ = -1, inkStrip_ = -1, endInk_ = -1;
     bool clicked_ = false;
     int run_ = 0;
-    testsupport::StrictMessages messages_;  // every block asked for is in its script
 };
 
 // Only members with the party count: off the map or missing leaves the
@@ -160,11 +130,11 @@ TEST_F(EpilogueTest, HappyEpilogueShowsPairsAndSingleMembersInOrder) {
     AddMember(6, 12, 7);
     AddMember(7, 3, 8);
     AddMember(8, 1, -9);
-    h_->ScheduleCall(1, [this] { WatchPictures(); });
+    host_->ScheduleCall(1, [this] { WatchPictures(); });
     RunEpilogue(1);
     EXPECT_EQ(shown_, (std::vector<int>{0, 12, 15, 4, 20}));
     EXPECT_EQ(messages_.Ids(), (std::vector<int>{0x41, 0x63, 0x66, 0x45, 0x6b}));
-    EXPECT_TRUE(h_->Boxes().empty());
+    EXPECT_TRUE(host_->Boxes().empty());
 }
 
 TEST_F(EpilogueTest, BadEpilogueShowsItsTwoPictures) {
@@ -173,11 +143,11 @@ TEST_F(EpilogueTest, BadEpilogueShowsItsTwoPictures) {
     AddMember(1, 3, 2);
     AddMember(2, 2, 3);
     AddMember(3, 6, 4);
-    h_->ScheduleCall(1, [this] { WatchPictures(); });
+    host_->ScheduleCall(1, [this] { WatchPictures(); });
     RunEpilogue(0);
     EXPECT_EQ(shown_, (std::vector<int>{20, 21}));
     EXPECT_EQ(messages_.Ids(), (std::vector<int>{0x6b, 0x6c}));
-    EXPECT_TRUE(h_->Boxes().empty());
+    EXPECT_TRUE(host_->Boxes().empty());
 }
 
 TEST_F(EpilogueTest, StaffRollRunsToItsEndAndWaitsForAClick) {
@@ -194,7 +164,7 @@ TEST_F(EpilogueTest, StaffRollRunsToItsEndAndWaitsForAClick) {
             ASSERT_NE(pictures[i], nullptr);
         }
         const int run = ++run_;
-        h_->ScheduleCall(h_->Now() + 1, [this, run] { WatchRoll(run); });
+        host_->ScheduleCall(host_->Now() + 1, [this, run] { WatchRoll(run); });
         RunStaffRollAndEndTitle(pictures);
         ++run_;
         for (PackedDib* p : pictures) std::free(p);
@@ -203,7 +173,7 @@ TEST_F(EpilogueTest, StaffRollRunsToItsEndAndWaitsForAClick) {
         EXPECT_EQ(g_creditsRollOn, 0);
         EXPECT_EQ(g_creditsText, nullptr);
         EXPECT_GT(endInk_, 0);  // the end title
-        EXPECT_EQ(CdPlays().back(), (happy ? 20 : 19) + MUSIC_TRACK_OFFSET);
+        EXPECT_EQ(testsupport::MusicStarted(*host_).back(), happy ? 20 : 19);
         if (happy) {
             // The text scrolls in the right half beside the pictures, and the
             // palette change ran its course.
@@ -214,7 +184,7 @@ TEST_F(EpilogueTest, StaffRollRunsToItsEndAndWaitsForAClick) {
             EXPECT_GT(inkStrip_, 0);
             EXPECT_EQ(inkLeft_, inkStrip_);  // nothing drawn left of the strip
         }
-        EXPECT_TRUE(h_->Boxes().empty());
+        EXPECT_TRUE(host_->Boxes().empty());
     }
 }
 

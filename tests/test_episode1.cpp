@@ -34,8 +34,8 @@
 #include "story/episode1_events.h"
 #include "story/episode1_prologues.h"
 #include "story/event_hooks.h"
-#include "tests/support/story_fixture.h"
 #include "tests/support/start_lists.h"
+#include "tests/support/story_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -48,8 +48,8 @@ UnitStats Stats(int charId, int classId, int kind, int level = 5) {
 
 class Episode1Test : public testsupport::StoryTest {
 protected:
-    Episode1Test() : StoryTest(folder_, 1) {}
-    static void SetUpTestSuite() { WriteStoryFolder(folder_, sample::WriteEpisode1Scripts); }
+    Episode1Test() : StoryTest({.folder = &folder_, .episode = 1}) {}
+    static void SetUpTestSuite() { WriteStoryFolder(folder_, {sample::WriteEpisode1Scripts}); }
     static void TearDownTestSuite() { fs::remove_all(folder_); }
 
     // A unit placed on a free cell near (x, y).
@@ -66,12 +66,6 @@ protected:
         for (int slot = PARTY_SLOT_COUNT; slot < UNIT_SLOT_COUNT; ++slot)
             if (g_unitTable[slot].slotId > 0 && g_unitTable[slot].stats.classId == classId) ++n;
         return n;
-    }
-    int CountWaves(int n) {
-        int count = 0;
-        for (const host::AudioRecord& a : host_->Audio())
-            if (a.call == "PlayWave" && a.path.find(std::to_string(n)) != std::string::npos) ++count;
-        return count;
     }
 
     static std::string folder_;
@@ -514,8 +508,7 @@ TEST_F(Episode1Test, AfterBattleWinsOnTheStagesConditions) {
         SCOPED_TRACE(::testing::Message() << "stage " << c.stage << " class " << c.classId << " hp " << c.hp);
         std::memset(g_unitTable, 0, sizeof g_unitTable);
         LoadStage(c.stage);
-        for (int slot = PARTY_SLOT_COUNT; slot < UNIT_SLOT_COUNT; ++slot)
-            if (g_unitTable[slot].slotId > 0) StepUnit(&g_unitTable[slot], STEP_REMOVE);
+        RemoveStageUnits();
         g_stageCleared = 0;
         UnitRecord* hero = AddMember(1);
         UnitRecord* right = PlaceNear(5, 5, Stats(c.charId, c.classId, c.kind));

@@ -38,8 +38,8 @@ void CountingAfterBattle(UnitRecord* left, UnitRecord* right) {
 
 class Episode2Test : public testsupport::StoryTest {
 protected:
-    Episode2Test() : StoryTest(folder_, 2) {}
-    static void SetUpTestSuite() { WriteStoryFolder(folder_, sample::WriteEpisode2Scripts); }
+    Episode2Test() : StoryTest({.folder = &folder_, .episode = 2}) {}
+    static void SetUpTestSuite() { WriteStoryFolder(folder_, {sample::WriteEpisode2Scripts}); }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
 
     void SetUp() override {
@@ -55,15 +55,6 @@ protected:
     static UnitRecord* PutAt(int x, int y, const UnitStats& stats) {
         GridCellAt(x, y) = 0;
         return PlaceUnitRecord(x, y, &stats);
-    }
-    static void RemoveStageUnits() {
-        for (int slot = PARTY_SLOT_COUNT; slot < UNIT_SLOT_COUNT; ++slot)
-            if (g_unitTable[slot].slotId > 0) StepUnit(&g_unitTable[slot], STEP_REMOVE);
-    }
-    // The ids of the messages asked for since `from` of them were.
-    std::vector<int> MessagesSince(size_t from) const {
-        const std::vector<int> ids = messages_.Ids();
-        return std::vector<int>(ids.begin() + static_cast<std::ptrdiff_t>(from), ids.end());
     }
     int CountAudio(const char* call, int track = -1) const {
         int n = 0;
@@ -125,7 +116,7 @@ TEST_F(Episode2Test, TheProloguesInOrderSplitThePartyAndBringInTheJoiners) {
         const int joiners = c.stage == 21 ? 1 : c.stage == 26 ? 3 : 0;
         EXPECT_EQ(RunPrologueAndCheckItsEnd(RunEpisode2StagePrologue, c.finalList),
                   static_cast<int>(c.finalList.size() / 3) - joiners);
-        EXPECT_EQ(MessagesSince(asked), c.messages);
+        EXPECT_EQ(messages_.IdsSince(asked), c.messages);
         if (c.messages.empty()) {
             EXPECT_EQ(host_->Now(), start);  // placing only
         } else {
@@ -203,11 +194,11 @@ TEST_F(Episode2Test, TurnZeroTalksByStage) {
         size_t asked = messages_.Ids().size();
         g_turnNumber = 0;
         RunEpisode2TurnStartEvent();
-        EXPECT_EQ(MessagesSince(asked), c.messages);
+        EXPECT_EQ(messages_.IdsSince(asked), c.messages);
         asked = messages_.Ids().size();
         g_turnNumber = 1;
         RunEpisode2TurnStartEvent();
-        EXPECT_EQ(MessagesSince(asked), std::vector<int>{});
+        EXPECT_EQ(messages_.IdsSince(asked), std::vector<int>{});
     }
 }
 
@@ -236,7 +227,7 @@ TEST_F(Episode2Test, GoalCellsWinTheStageAndTheirNeighboursDoNot) {
         const size_t asked = messages_.Ids().size();
         EXPECT_EQ(RunEpisode2ArrivalEvent(unit, c.x + 1, c.y), c.wins ? 1 : 0);
         EXPECT_EQ(g_stageCleared, c.wins ? 1 : 0);
-        EXPECT_EQ(MessagesSince(asked), c.message < 0 ? std::vector<int>{} : std::vector<int>{c.message});
+        EXPECT_EQ(messages_.IdsSince(asked), c.message < 0 ? std::vector<int>{} : std::vector<int>{c.message});
         EXPECT_EQ(unit->x, c.x);  // the unit keeps the goal cell
     }
 }
@@ -261,7 +252,7 @@ TEST_F(Episode2Test, BossesAreEngagedOnceAndFoughtToTheirMusic) {
         const size_t asked = messages_.Ids().size();
         EXPECT_EQ(RunEpisode2BeforeBattleEvent(hero, boss), 0);
         EXPECT_EQ(boss->stats.kind, c.kindAfter);
-        EXPECT_EQ(MessagesSince(asked), c.messages);
+        EXPECT_EQ(messages_.IdsSince(asked), c.messages);
         EXPECT_EQ(g_currentMusic, c.kindAfter == 2 ? 6 : -1);
     }
     // An engaged boss on any stage, say stage 15's own, brings the music;
@@ -277,7 +268,7 @@ TEST_F(Episode2Test, BossesAreEngagedOnceAndFoughtToTheirMusic) {
     const int plays = CountAudio("CdPlay", 6 + MUSIC_TRACK_OFFSET);
     EXPECT_EQ(RunEpisode2BeforeBattleEvent(hero, boss), 0);
     EXPECT_EQ(RunEpisode2BeforeBattleEvent(hero, boss), 0);
-    EXPECT_EQ(MessagesSince(asked), std::vector<int>{});
+    EXPECT_EQ(messages_.IdsSince(asked), std::vector<int>{});
     EXPECT_EQ(g_currentMusic, 6);
     EXPECT_EQ(g_musicPlaying, 1);
     EXPECT_EQ(CountAudio("CdPlay", 6 + MUSIC_TRACK_OFFSET), plays + 1);
@@ -294,7 +285,7 @@ TEST_F(Episode2Test, Stage22OnlyCharacter5FightsCharacter9) {
     const size_t asked = messages_.Ids().size();
     EXPECT_EQ(RunEpisode2BeforeBattleEvent(hero, nine), 1);
     EXPECT_EQ(RunEpisode2BeforeBattleEvent(five, nine), 0);
-    EXPECT_EQ(MessagesSince(asked), std::vector<int>{0x61});
+    EXPECT_EQ(messages_.IdsSince(asked), std::vector<int>{0x61});
     EXPECT_EQ(g_stageCleared, 0);
 }
 
@@ -322,7 +313,8 @@ TEST_F(Episode2Test, OnStage22Character9FightsCharacter5AndNoOneElse) {
     // Its own attack goes for character 5, and the battle takes place.
     size_t asked = messages_.Ids().size();
     RunEnemyAi(nine, AI_NO_GOAL, AI_NO_GOAL);
-    EXPECT_EQ(std::count(messages_.Ids().begin() + static_cast<std::ptrdiff_t>(asked), messages_.Ids().end(), 0x61), 0);
+    const std::vector<int> shown = messages_.IdsSince(asked);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0x61), 0);
     EXPECT_EQ(g_afterBattleCalls, 1);
     EXPECT_LT(five->stats.hp, five->stats.maxHp);
     EXPECT_EQ(hero->stats.hp, hero->stats.maxHp);
@@ -342,7 +334,7 @@ TEST_F(Episode2Test, OnStage22Character9FightsCharacter5AndNoOneElse) {
     });
     asked = messages_.Ids().size();
     EXPECT_EQ(RunAttackCommand(hero), 1);
-    EXPECT_EQ(MessagesSince(asked), std::vector<int>{0x61});
+    EXPECT_EQ(messages_.IdsSince(asked), std::vector<int>{0x61});
     EXPECT_EQ(g_afterBattleCalls, 1);
     EXPECT_EQ(nine->stats.hp, nineHp);
 }
@@ -420,7 +412,7 @@ TEST_F(Episode2Test, AfterBattleWinsOnTheStagesConditions) {
         const size_t asked = messages_.Ids().size();
         RunEpisode2AfterBattleEvent(hero, right);
         EXPECT_EQ(g_stageCleared, c.won ? 1 : 0);
-        EXPECT_EQ(MessagesSince(asked), c.messages);
+        EXPECT_EQ(messages_.IdsSince(asked), c.messages);
         // The bosses' falls on stages 16, 17, 19 and 25 send the rest away.
         if (c.won && c.stage != 15 && c.stage != 18) {
             EXPECT_EQ(CountLiveEnemies(), 0);

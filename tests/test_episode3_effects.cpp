@@ -17,9 +17,8 @@
 #include "story/episode3_effects.h"
 #include "story/event_hooks.h"
 #include "story/finale.h"
-#include "tests/screen_fixture.h"
 #include "tests/support/game_window_fixture.h"
-#include "tests/support/headless.h"
+#include "tests/support/story_fixture.h"
 
 namespace {
 
@@ -48,19 +47,19 @@ RandomState FindState(bool flash) {
     }
 }
 
-class Episode3EffectsTest : public ::testing::Test {
+// No game folder: the effects work on the images alone.
+class Episode3EffectsTest : public testsupport::StoryTest {
 protected:
+    Episode3EffectsTest()
+        : StoryTest({.episode = 3,
+                     .timeLimitMs = 3600 * 1000ull,
+                     .width = 608,
+                     .height = 384,
+                     .soundEffects = false,
+                     .keepClicking = false}) {}
+
     void SetUp() override {
-        h_ = &testsupport::InstallHeadlessHost();
-        testscreen::ResetProgramGlobals();
-        window_ = testsupport::OpenTestGameWindow("effects-test", testsupport::StoryTestProc, 608, 384);
-        testsupport::SetWindowedView(window_);
-        g_presentState = PRESENT_NORMAL;
-        g_gameMode = 3;
-        for (auto* image : {&front_, &back_, &work_}) image->assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        g_workScreen = work_.data();
+        StoryTest::SetUp();
         testsupport::InstallBlankFont();
         std::memset(&g_scenePalette, 3, sizeof g_scenePalette);
         SetPalette16(&g_scenePalette);
@@ -68,9 +67,7 @@ protected:
     }
     void TearDown() override {
         ResetEffects();
-        g_frontScreen = g_backScreen = g_workScreen = nullptr;
-        g_hwndActive = g_hwndMain = 0;
-        g_gameMode = 0;
+        StoryTest::TearDown();
     }
     static void ResetEffects() {
         g_ep3TickBusy = g_screenShakeOn = g_lightningOn = g_screenFlickerOn = 0;
@@ -107,9 +104,6 @@ protected:
         return true;
     }
 
-    host::HeadlessBackend* h_ = nullptr;
-    host::HWND window_ = 0;
-    std::vector<uint8_t> front_, back_, work_;
 };
 
 TEST_F(Episode3EffectsTest, WithNoSwitchOnATickOnlyCounts) {
@@ -173,14 +167,14 @@ TEST_F(Episode3EffectsTest, LightningFlashesOnSubTickZeroWhenTheDrawIsAMultipleO
         g_randomState = FindState(c.multipleOfTen);
         const RandomState after = AfterOneDraw(g_randomState);
         g_tickCounter = 0;
-        const uint64_t timers = h_->Counts().timer;
+        const uint64_t timers = host_->Counts().timer;
         Tick(c.subTick);
         EXPECT_TRUE(SameState(g_randomState, after));
         EXPECT_EQ(g_tickCounter, 1);
         EXPECT_EQ(SceneColoursWhite(), c.flash);
         EXPECT_EQ(g_fadeBusy, c.flash ? 1 : 0);
         if (c.flash) {
-            EXPECT_GT(h_->Counts().timer, timers);
+            EXPECT_GT(host_->Counts().timer, timers);
             EXPECT_EQ(g_fadeSpeed, 2);
             RgbQuad scene[16];
             ExpandPalette16(&g_scenePalette, scene);
@@ -199,13 +193,13 @@ TEST_F(Episode3EffectsTest, AFlashInsideAWaitKeepsTheWaitAndTheTicksSubTick) {
     std::function<void()> watch = [&] {
         if (SceneColoursWhite() && !white) ++flashes;
         white = SceneColoursWhite();
-        h_->ScheduleCall(h_->Now() + 1, watch);
+        host_->ScheduleCall(host_->Now() + 1, watch);
     };
-    h_->ScheduleCall(h_->Now() + 1, watch);
-    const uint64_t start = h_->Now();
+    host_->ScheduleCall(host_->Now() + 1, watch);
+    const uint64_t start = host_->Now();
     ShowFrameAndWait(120);
-    EXPECT_GE(h_->Now() - start, 1440u);
-    EXPECT_LT(h_->Now() - start, 1440u + 40);
+    EXPECT_GE(host_->Now() - start, 1440u);
+    EXPECT_LT(host_->Now() - start, 1440u + 40);
     EXPECT_GE(flashes, 1);
     EXPECT_EQ(g_waitMs, 16);
 
@@ -368,9 +362,9 @@ TEST_F(Episode3EffectsTest, AShutDownDuringAFlashUnwindsAndFreesTheTick) {
             shutDown = true;
             host::BeginShutdown();
         }
-        if (!shutDown) h_->ScheduleCall(h_->Now() + 1, watch);
+        if (!shutDown) host_->ScheduleCall(host_->Now() + 1, watch);
     };
-    h_->ScheduleCall(h_->Now() + 1, watch);
+    host_->ScheduleCall(host_->Now() + 1, watch);
     ShowFrameAndWait(120);
     EXPECT_TRUE(shutDown);
     EXPECT_TRUE(host::ShuttingDown());

@@ -35,10 +35,7 @@
 #include "story/event_hooks.h"
 #include "story/finale.h"
 #include "story/scene_steps.h"
-#include "tests/screen_fixture.h"
-#include "tests/support/game_window_fixture.h"
-#include "tests/support/headless.h"
-#include "tests/support/strict_messages.h"
+#include "tests/support/story_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -46,68 +43,35 @@ namespace {
 constexpr int DAIS_X = 19, DAIS_Y = 2;
 constexpr int RIVAL = 4;  // some lines depend on character 4 being on the map
 
-class Episode3EventsTest : public ::testing::Test {
+class Episode3EventsTest : public testsupport::StoryTest {
 protected:
+    // Each test starts the clicks it wants.
+    Episode3EventsTest()
+        : StoryTest({.folder = &folder_, .episode = 3, .timeLimitMs = 3600 * 1000ull, .keepClicking = false}) {}
     static void SetUpTestSuite() {
-        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
-            folder_, "/tmp/veltrane-episode3-XXXXXX",
-            {sample::WriteUiSheets, sample::WriteFontFile, sample::WriteWaveEffects, sample::WriteStageFiles,
-             sample::WriteMapSheets, sample::WriteMessageScripts, sample::WriteEndingScripts,
-             sample::WriteEpisode3EventScripts, sample::WriteFacePortraits}));
+        WriteStoryFolder(folder_, {sample::WriteEndingScripts, sample::WriteEpisode3EventScripts});
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
 
     void SetUp() override {
-        host::HeadlessConfig config;
-        config.timeLimitMs = 3600 * 1000ull;
-        host_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        const host::HWND window = testsupport::OpenTestGameWindow("episode3-test", testsupport::StoryTestProc);
-        testsupport::SetWindowedView(window);
-        testsupport::SetGameFolders(folder_);
-        testsupport::ResetMouse({.cursorLock = true});
-        testsupport::ResetCampaignState({.bag = true, .stageFlags = true});
-        testsupport::AllocateScreenImages();
-        LoadUiImages();
-        g_presentState = PRESENT_NORMAL;
-        g_gameMode = g_episode = 3;
+        StoryTest::SetUp();
         g_turnNumber = 0;
-        g_optMoveScreen = 1;
-        g_optSideMarkers = 1;
-        g_mapZoom = -1;
-        SetMapZoom(1);
-        g_currentMusic = -1;
-        g_musicPlaying = 0;
-        g_soundEffectsOn = 1;
-        g_stageCleared = 0;
-        g_shakeAmplitude = SHAKE_AMPLITUDE_START;
-        g_screenShakeOn = g_lightningOn = 0;
-    }
-    void TearDown() override {
-        testsupport::ReleaseStoryScreens();
-        testsupport::ResetCampaignState({.stageFlags = true});
     }
 
-    void LoadStage(int stage) { testsupport::LoadStageAsCampaign(stage); }
     // A party member in the next free party slot, on (x, y) when that is a
     // map cell, else off the grid.
-    UnitRecord* AddMember(int charId, int x = -1, int y = -1) {
-        int slot = 0;
-        while (g_unitTable[slot].slotId != 0) ++slot;
-        UnitRecord& unit = g_unitTable[slot];
-        unit = {};
-        unit.slotId = static_cast<int16_t>(slot + 1);
-        unit.stamina = 100;
-        unit.equippedSlot = -1;
-        unit.stats.charId = static_cast<int16_t>(charId);
-        unit.stats.level = 30;
-        unit.stats.maxHp = 60;
-        unit.stats.hp = 40;
-        unit.stats.attack = unit.stats.defence = 30;
-        unit.x = static_cast<int16_t>(x);
-        unit.y = static_cast<int16_t>(y);
-        if (x >= 0) GridCellAt(x, y) = static_cast<uint8_t>(unit.slotId);
-        return &unit;
+    static UnitRecord* AddMember(int charId, int x = -1, int y = -1) {
+        UnitStats stats{};
+        stats.charId = static_cast<int16_t>(charId);
+        stats.level = 30;
+        stats.maxHp = 60;
+        stats.hp = 40;
+        stats.attack = stats.defence = 30;
+        UnitRecord* unit = JoinParty(stats);
+        unit->x = static_cast<int16_t>(x);
+        unit->y = static_cast<int16_t>(y);
+        if (x >= 0) GridCellAt(x, y) = static_cast<uint8_t>(unit->slotId);
+        return unit;
     }
     // Every live enemy falls, as a battle takes it off the map; the last one.
     UnitRecord* DefeatLiveEnemies() {
@@ -155,15 +119,8 @@ protected:
         host_->ScheduleClick(host_->Now() + 1, x + g_blitDx, y + g_blitDy);
         host_->ScheduleCall(host_->Now() + 200, [this] { KeepAnsweringYes(); });
     }
-    // A right click every 200 ms: it ends message waits and leaves screens.
-    void KeepRightClicking() {
-        host_->ScheduleRightClick(host_->Now() + 1, 300, 300);
-        host_->ScheduleCall(host_->Now() + 200, [this] { KeepRightClicking(); });
-    }
 
     static std::string folder_;
-    host::HeadlessBackend* host_ = nullptr;
-    testsupport::StrictMessages messages_;  // every block an event asks for is in its script
 };
 std::string Episode3EventsTest::folder_;
 
@@ -187,8 +144,7 @@ TEST_F(Episode3EventsTest, TurnZeroTalksOfEachStage) {
         const size_t before = messages_.Ids().size();
         g_turnNumber = 0;
         RunEpisode3TurnStartEvent();
-        const std::vector<int> ids = messages_.Ids();
-        EXPECT_EQ(std::vector<int>(ids.begin() + static_cast<long>(before), ids.end()), c.ids);
+        EXPECT_EQ(messages_.IdsSince(before), c.ids);
         EXPECT_EQ(g_stageCleared, 0);
     }
     EXPECT_TRUE(host_->Boxes().empty());
@@ -529,8 +485,7 @@ TEST_F(Episode3EventsTest, BeforeBattleEngagesBossesPlaysTheirMusicAndNeverCance
         ASSERT_NE(right, nullptr);
         const size_t before = messages_.Ids().size();
         EXPECT_EQ(RunEpisode3BeforeBattleEvent(left, right), 0);
-        const std::vector<int> ids = messages_.Ids();
-        EXPECT_EQ(std::vector<int>(ids.begin() + static_cast<long>(before), ids.end()), c.ids);
+        EXPECT_EQ(messages_.IdsSince(before), c.ids);
         EXPECT_EQ(right->stats.kind, c.stage == 30 ? UNIT_KIND_BOSS : UNIT_KIND_BOSS_ENGAGED);
         EXPECT_EQ(g_currentMusic, c.stage == 30 ? -1 : c.music);
         // A second battle: the talk of stage 30 again, no first-battle lines.
@@ -585,8 +540,7 @@ TEST_F(Episode3EventsTest, AfterBattleWinsOnTheStagesConditions) {
         const size_t before = messages_.Ids().size();
         const int vanished = WavesPlayed(0xb);
         RunEpisode3AfterBattleEvent(left, right);
-        const std::vector<int> ids = messages_.Ids();
-        EXPECT_EQ(std::vector<int>(ids.begin() + static_cast<long>(before), ids.end()), c.ids);
+        EXPECT_EQ(messages_.IdsSince(before), c.ids);
         EXPECT_EQ(g_stageCleared, c.won);
         // The rest of the enemy leaves with a sound when stage 35's or 36's boss falls.
         EXPECT_EQ(WavesPlayed(0xb) - vanished, c.won && (c.stage == 35 || c.stage == 36) ? 1 : 0);
@@ -720,7 +674,7 @@ TEST_F(Episode3EventsTest, Stage34EscortPhaseThenTheCompanionChoiceWins) {
 }
 
 TEST_F(Episode3EventsTest, Stage34And35ShopkeepersGreetAroundTheShop) {
-    KeepRightClicking();
+    testsupport::KeepClicking(*host_, {.x = 300, .y = 300, .right = true});  // ends waits and leaves screens
     LoadStage(34);
     UnitRecord* buyer = AddMember(1, 5, 5);
     OpenEpisode3Shop(buyer);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +19,6 @@
 #include "campaign/lookups.h"
 #include "campaign/map_draw.h"
 #include "campaign/map_view.h"
-#include "campaign/messages.h"
 #include "campaign/turn_loop.h"
 #include "campaign/units.h"
 #include "host/host.h"
@@ -32,11 +32,8 @@
 #include "story/episode3_effects.h"
 #include "story/episode3_prologues.h"
 #include "story/scene_steps.h"
-#include "tests/screen_fixture.h"
-#include "tests/support/game_window_fixture.h"
-#include "tests/support/headless.h"
 #include "tests/support/start_lists.h"
-#include "tests/support/strict_messages.h"
+#include "tests/support/story_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -45,92 +42,34 @@ namespace fs = std::filesystem;
 
 constexpr uint64_t WAIT_UNIT_MS = 12;  // a wait unit in the campaign
 
-// The party's classes by character id in episode 3.
-int ClassOf(int charId) {
-    constexpr int CLASSES[13] = {0, 0, 2, 4, 6, 9, 10, 11, 12, 13, 14, 15, 16};
-    return CLASSES[charId];
-}
-
-// Every message block a scene asks for, in the order asked, handed to the
-// test's hook at the moment the scene shows it (after the strict check).
-std::function<void(int id)> g_onMessage;
-MessageBlockObserver g_strictObserver = nullptr;
-void ObserveMessage(const char* script, int id, bool found) {
-    g_strictObserver(script, id, found);
-    if (g_onMessage) g_onMessage(id);
-}
-
 struct CellRecord {
     int x, y;
 };
 
-class Episode3PrologueTest : public ::testing::Test {
+class Episode3PrologueTest : public testsupport::StoryTest {
 protected:
+    Episode3PrologueTest()
+        : StoryTest({.folder = &folder_, .episode = 3, .trackLengthMs = 100000000, .musicNotify = true}) {}
     static void SetUpTestSuite() {
-        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
-            folder_, "/tmp/veltrane-ep3-prologues-XXXXXX",
-            {sample::WriteFontFile, sample::WriteUiSheets, sample::WriteStageFiles, sample::WriteMapSheets,
-             sample::WriteMessageScripts, sample::WriteEndingScripts, sample::WriteEpisode3PrologueScripts,
-             sample::WriteFacePortraits, sample::WriteWaveEffects}));
+        WriteStoryFolder(folder_, {sample::WriteEndingScripts, sample::WriteEpisode3PrologueScripts});
     }
     static void TearDownTestSuite() { fs::remove_all(folder_); }
 
     void SetUp() override {
-        host::HeadlessConfig config;
-        config.timeLimitMs = 6 * 3600 * 1000ull;
-        config.trackLengthMs = 100000000;
-        host_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        testsupport::SetGameFolders(folder_);
-        g_fontLoaded = 0;
-        g_cdDevice = -1;
-        g_cdOpen = g_musicPlaying = 0;
-        g_currentMusic = -1;
-        g_soundEffectsOn = 1;
-        window_ = testsupport::OpenTestGameWindow("ep3-prologue-test", testsupport::StoryTestProc);
-        testsupport::SetWindowedView(window_);
-        g_hwndMusicNotify = window_;
-        g_presentState = PRESENT_NORMAL;
-        testsupport::InstallScreenImages(front_, back_);
-        work_.assign(SCREEN_IMAGE_SIZE, 0);
-        g_workScreen = work_.data();
-        LoadUiImages();
-        g_gameMode = g_episode = 3;
-        g_shakeAmplitude = SHAKE_AMPLITUDE_START;
-        g_optSideMarkers = 1;
+        StoryTest::SetUp();
         g_optMoveScreen = 2;
-        g_mapZoom = -1;
-        SetMapZoom(1);
-        testsupport::ResetCampaignState({.stageFlags = true});
-        g_strictObserver = g_messageBlockObserver;
-        g_messageBlockObserver = ObserveMessage;
-        testsupport::KeepClicking(*host_);
-    }
-    void TearDown() override {
-        g_messageBlockObserver = g_strictObserver;
-        g_onMessage = nullptr;
-        FreeMapGraphics();
-        FreeUiImages();
-        g_frontScreen = g_backScreen = g_workScreen = nullptr;
-        g_hwndActive = g_hwndMain = g_hwndMusicNotify = 0;
-        g_gameMode = 0;
-        g_stageIndex = -1;
-        testsupport::ResetCampaignState();
     }
 
     // The twelve members in their party slots, off the grid; the listed
     // ones off the map.
     void AddParty(std::initializer_list<int> away = {}) {
         for (int id = 1; id <= 12; ++id) {
-            UnitRecord& unit = g_unitTable[id - 1];
-            unit = {};
-            unit.slotId = static_cast<int16_t>(id);
-            unit.stamina = 100;
-            unit.equippedSlot = -1;
-            unit.stats.charId = static_cast<int16_t>(id);
-            unit.stats.classId = static_cast<int16_t>(ClassOf(id));
-            unit.stats.level = 30;
-            unit.stats.maxHp = unit.stats.hp = 60;
+            UnitStats stats{};
+            stats.charId = static_cast<int16_t>(id);
+            stats.classId = static_cast<int16_t>(ClassOf(id));
+            stats.level = 30;
+            stats.maxHp = stats.hp = 60;
+            JoinParty(stats);
         }
         for (int id : away) TakeOffMap(id);
     }
@@ -162,10 +101,6 @@ protected:
     }
 
     static std::string folder_;
-    host::HeadlessBackend* host_ = nullptr;
-    host::HWND window_ = 0;
-    std::vector<uint8_t> front_, back_, work_;
-    testsupport::StrictMessages messages_;  // every block a scene asks for is in its script
 };
 std::string Episode3PrologueTest::folder_;
 
@@ -210,13 +145,9 @@ TEST_F(Episode3PrologueTest, EachProloguePlaysToItsEndWithTheRightMembersOnTheMa
         } else {
             EXPECT_EQ(host_->Now(), start);
         }
-        const std::vector<int> ids = messages_.Ids();
-        EXPECT_EQ(std::vector<int>(ids.begin() + static_cast<long>(askedBefore), ids.end()), testsupport::ParseNumbers(c.messages, 16));
+        EXPECT_EQ(messages_.IdsSince(askedBefore), testsupport::ParseNumbers(c.messages, 16));
 
-        EXPECT_EQ(g_optSideMarkers, 1);
-        EXPECT_EQ(g_optMoveScreen, 2);
-        EXPECT_EQ(g_mapZoom, 1);
-        EXPECT_EQ(g_walkSheet, nullptr);
+        ExpectSceneSettingsBack();
         EXPECT_EQ(g_mapTerrainSheet, nullptr);
         EXPECT_EQ(g_viewRect.bottom, VIEW_BOTTOM);
         EXPECT_EQ(g_fullScreenLocked, 0);
@@ -269,15 +200,15 @@ TEST_F(Episode3PrologueTest, ScenesPlayTheirMusicSoundsAndMessagesInOrder) {
                 if (wave != MESSAGE_CLICK) steps.push_back("sound " + std::to_string(wave));
             }
         };
-        g_onMessage = [&](int id) {
+        messages_.OnEach([&](int id) {
             listen();
             char text[16];
             std::snprintf(text, sizeof text, "msg %x", id);
             steps.push_back(text);
-        };
+        });
         PlayPrologue(c.stage);
         listen();
-        g_onMessage = nullptr;
+        messages_.OnEach(nullptr);
         EXPECT_EQ(steps, c.steps);
     }
 }
@@ -295,7 +226,7 @@ TEST_F(Episode3PrologueTest, Stage30FloorGivesWayInTheGridOnly) {
     std::vector<CellRecord> cellsBefore, cellsFallen, cellsAfter;
     std::vector<uint8_t> floorAfter[3];
     int shakingDuringFall = 0, lockedDuringFall = 0, bottomDuringFall = 0;
-    g_onMessage = [&](int id) {
+    messages_.OnEach([&](int id) {
         if (id == 0x33) {
             gridBefore.assign(g_unitGrid, g_unitGrid + sizeof g_unitGrid);
             cellsBefore = RecordCells();
@@ -317,7 +248,7 @@ TEST_F(Episode3PrologueTest, Stage30FloorGivesWayInTheGridOnly) {
             for (int y = 5; y <= 7; ++y)
                 for (int x = 10; x <= 27; ++x) EXPECT_EQ(GridCellAt(x, y), 0) << x << "," << y;
         }
-    };
+    });
     int jitters = 0;
     std::function<void()> watch = [&] {
         if (g_screenShakeOn && g_blitDy != 0) ++jitters;
@@ -416,7 +347,7 @@ TEST_F(Episode3PrologueTest, Stage31ScoutWalksHisRoundAfterTheFlip) {
     UnitRecord* scout = FindUnitByCharId(7);
     int speechX = -1, speechY = -1, endX = -1, endY = -1, endGrid = -1;
     bool facingDown = false, frameMatters = false;
-    g_onMessage = [&](int id) {
+    messages_.OnEach([&](int id) {
         if (id == 0x34) {
             speechX = scout->x;
             speechY = scout->y;
@@ -429,16 +360,13 @@ TEST_F(Episode3PrologueTest, Stage31ScoutWalksHisRoundAfterTheFlip) {
         const size_t size = g_mapCharSheet->BlockSize();
         const auto* bytes = reinterpret_cast<const uint8_t*>(g_mapCharSheet);
         const std::vector<uint8_t> shown(bytes, bytes + size);
-        PackedDib* const held = g_walkSheet;
-        g_walkSheet = LoadWalkSprites(84);
+        const WalkSheetScope sheet(84);
         SetClassPoseFrame(ClassOf(7), 1);
         facingDown = std::memcmp(bytes, shown.data(), size) == 0;
         SetClassPoseFrame(ClassOf(7), 7);
         frameMatters = std::memcmp(bytes, shown.data(), size) != 0;
         SetClassPoseFrame(ClassOf(7), 1);
-        std::free(g_walkSheet);
-        g_walkSheet = held;
-    };
+    });
     PlayPrologue(31);
     // From (0,5) "i" comes after eight steps right, four down and four right.
     EXPECT_EQ(speechX, 12);
@@ -468,8 +396,7 @@ TEST_F(Episode3PrologueTest, Stage31WithoutTheScoutSkipsTheRound) {
         if (!inTable) g_unitTable[6] = {};
         const size_t asked = messages_.Ids().size();
         PlayPrologue(31);
-        const std::vector<int> ids = messages_.Ids();
-        EXPECT_EQ(std::vector<int>(ids.begin() + static_cast<long>(asked), ids.end()),
+        EXPECT_EQ(messages_.IdsSince(asked),
                   (std::vector<int>{0x30, 0x31, 0x32, 0x33, 0x35}));
         const UnitRecord* three = FindUnitByCharId(3);
         EXPECT_EQ(GridCellAt(three->x, three->y), three->slotId);
@@ -492,9 +419,9 @@ TEST_F(Episode3PrologueTest, Stage37SpeaksOverBlackInColoursThatShow) {
     auto textShows = [&] { return colours[15].red | colours[15].green | colours[15].blue; };
     ASSERT_EQ(textShows(), 0);
     int shownAtSecond = -1;
-    g_onMessage = [&](int id) {
+    messages_.OnEach([&](int id) {
         if (id == 0x31) shownAtSecond = textShows();
-    };
+    });
     PlayPrologue(37);
     EXPECT_GT(shownAtSecond, 0);
     EXPECT_EQ(messages_.Ids(), (std::vector<int>{0x30, 0x31}));
@@ -544,9 +471,9 @@ TEST_F(Episode3PrologueTest, Stage39TakesItsColoursFromThePictureOrKeepsThem) {
         AddParty();
         g_scenePalette = earlier;
         Palette16 atFirstMessage{};
-        g_onMessage = [&](int id) {
+        messages_.OnEach([&](int id) {
             if (id == 0x30) atFirstMessage = g_scenePalette;
-        };
+        });
         PlayPrologue(39);
         const Palette16& expected = present ? pictureColours : earlier;
         EXPECT_EQ(std::memcmp(&atFirstMessage, &expected, sizeof expected), 0);

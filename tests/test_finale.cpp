@@ -30,10 +30,7 @@
 #include "story/epilogue.h"
 #include "story/event_hooks.h"
 #include "story/finale.h"
-#include "tests/screen_fixture.h"
-#include "tests/support/game_window_fixture.h"
-#include "tests/support/headless.h"
-#include "tests/support/strict_messages.h"
+#include "tests/support/story_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -88,51 +85,32 @@ TEST(FinaleTest, SpinSlowsIntoItsSecondCycleAndOtherClassesUseTheLaterFrames) {
 
 // The whole finale on the last stage of a sample game folder, in virtual
 // time, up to the click on the end title.
-class FinaleFlowTest : public ::testing::Test {
+class FinaleFlowTest : public testsupport::StoryTest {
 protected:
+    // The clicks start with the finale, after its watchers.
+    FinaleFlowTest()
+        : StoryTest({.folder = &dir_,
+                     .episode = 3,
+                     .timeLimitMs = 3600 * 1000ull,
+                     .trackLengthMs = 100000000,
+                     .width = 608,
+                     .height = 384,
+                     .presented = false,
+                     .musicNotify = true,
+                     .soundEffects = false,
+                     .keepClicking = false}) {}
+
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(testsupport::MakeSampleFolder(
-            dir_, "/tmp/veltrane-finale-XXXXXX",
-            {sample::WriteFontFile, sample::WriteUiSheets, sample::WriteStageFiles,
-             sample::WriteMapSheets, sample::WriteMessageScripts, sample::WriteEndingScripts, sample::WriteFacePortraits,
-             sample::WriteWaveEffects, sample::WriteEndingFiles}));
-        host::HeadlessConfig config;
-        config.trackLengthMs = 100000000;
-        h_ = &testsupport::InstallHeadlessHost(config);
-        testscreen::ResetProgramGlobals();
-        std::snprintf(g_workDir, sizeof g_workDir, "%s", dir_.c_str());
-        testsupport::SetGameFolders(dir_);
-        g_fontLoaded = 0;
-        g_cdDevice = -1;
-        g_cdOpen = g_musicPlaying = 0;
-        g_currentMusic = -1;
-        window_ = testsupport::OpenTestGameWindow("finale-test", testsupport::StoryTestProc, 608, 384);
-        g_hwndActive = g_hwndMain = g_hwndMusicNotify = window_;
-        g_blitDx = -16;
-        g_viewRect = {16, 0, 624, 384};
-        for (auto* image : {&front_, &back_, &work_}) image->assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        g_workScreen = work_.data();
-        LoadUiImages();
-        g_gameMode = g_episode = 3;
+        ASSERT_NO_FATAL_FAILURE(WriteStoryFolder(dir_, {sample::WriteEndingScripts, sample::WriteEndingFiles}));
+        StoryTest::SetUp();
         g_stageIndex = FINAL_STAGE;
-        g_stageCleared = 0;
-        g_debugFlags = 0;
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
-        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
         LoadStageMap(FINAL_STAGE);
         g_mapZoom = -1;
         SetMapZoom(1);
         LoadMapGraphics(g_stageMapSet[FINAL_STAGE]);
     }
     void TearDown() override {
-        FreeMapGraphics();
-        FreeUiImages();
-        g_frontScreen = g_backScreen = g_workScreen = nullptr;
-        g_hwndActive = g_hwndMain = g_hwndMusicNotify = 0;
-        std::memset(g_unitTable, 0, sizeof g_unitTable);
-        std::memset(g_unitGrid, 0, sizeof g_unitGrid);
+        StoryTest::TearDown();
         g_debugFlags = 0;
         std::filesystem::remove_all(dir_);
     }
@@ -153,8 +131,8 @@ protected:
     // drawn into it.
     void ClickOnEndTitle() {
         if (!g_creditsRollOn && g_creditsLine > 0 && g_creditsText && g_fadeBusy == 0)
-            h_->ScheduleRightClick(h_->Now() + 1, 300, 300);
-        h_->ScheduleCall(h_->Now() + 100, [this] { ClickOnEndTitle(); });
+            host_->ScheduleRightClick(host_->Now() + 1, 300, 300);
+        host_->ScheduleCall(host_->Now() + 100, [this] { ClickOnEndTitle(); });
     }
     void WatchRing() {
         if (g_screenFlickerOn > 1 && !ringShown_) {
@@ -162,7 +140,7 @@ protected:
             ringShown_ = std::memcmp(pixels(front_), pixels(work_), SCREEN_PIXELS_SIZE) == 0 &&
                          std::memcmp(pixels(work_), pixels(back_), SCREEN_PIXELS_SIZE) != 0;
         }
-        if (!ringShown_) h_->ScheduleCall(h_->Now() + 5, [this] { WatchRing(); });
+        if (!ringShown_) host_->ScheduleCall(host_->Now() + 5, [this] { WatchRing(); });
     }
     void RunFinaleWith(int heroWeapon) {
         UnitRecord* hero = Add(0, 1, 0, 20, 12, heroWeapon);
@@ -173,25 +151,15 @@ protected:
         boss->stats.kind = UNIT_KIND_BOSS_ENGAGED;
         boss->stats.hp = 0;
         g_creditsLine = 0;
-        h_->ScheduleCall(1, [this] { ClickOnEndTitle(); });
-        h_->ScheduleCall(1, [this] { WatchRing(); });
-        testsupport::KeepClicking(*h_);
+        host_->ScheduleCall(1, [this] { ClickOnEndTitle(); });
+        host_->ScheduleCall(1, [this] { WatchRing(); });
+        testsupport::KeepClicking(*host_);
         DispatchAfterBattleEvent(hero, boss);
     }
-    // Music numbers as started; a number already playing is not started again.
-    std::vector<int> Music() const {
-        std::vector<int> tracks;
-        for (const host::AudioRecord& a : h_->Audio())
-            if (a.call == "CdPlay") tracks.push_back(a.track - MUSIC_TRACK_OFFSET);
-        return tracks;
-    }
+    std::vector<int> Music() const { return testsupport::MusicStarted(*host_); }
 
     std::string dir_;
-    host::HeadlessBackend* h_ = nullptr;
-    host::HWND window_ = 0;
-    std::vector<uint8_t> front_, back_, work_;
     bool ringShown_ = false;
-    testsupport::StrictMessages messages_;  // every block asked for is in its script
 };
 
 // The settings the finale changed come back for the next campaign run; the
@@ -215,7 +183,7 @@ TEST_F(FinaleFlowTest, HeroWithTheWeaponGetsTheHappyEndingAndTheStageIsWon) {
     EXPECT_EQ(g_mapZoom, 1);
     EXPECT_EQ(g_screenFlickerOn, 0);
     EXPECT_EQ(g_lightningOn, 0);
-    EXPECT_TRUE(h_->Boxes().empty());
+    EXPECT_TRUE(host_->Boxes().empty());
 }
 
 // The bad ending shakes with the smaller jitter and leaves the view at rest.
@@ -227,9 +195,9 @@ TEST_F(FinaleFlowTest, AnyOtherWeaponGetsTheBadEnding) {
             ++jitters;
             EXPECT_LT(g_blitDy, 4);
         }
-        if (!g_creditsRollOn) h_->ScheduleCall(h_->Now() + 16, watch);
+        if (!g_creditsRollOn) host_->ScheduleCall(host_->Now() + 16, watch);
     };
-    h_->ScheduleCall(1, watch);
+    host_->ScheduleCall(1, watch);
     RunFinaleWith(45);
     EXPECT_EQ(g_happyEnding, 0);
     EXPECT_EQ(g_stageCleared, 1);
@@ -241,7 +209,7 @@ TEST_F(FinaleFlowTest, AnyOtherWeaponGetsTheBadEnding) {
     EXPECT_EQ(g_viewRect.bottom, VIEW_BOTTOM);
     EXPECT_EQ(g_fullScreenLocked, 0);
     EXPECT_EQ(g_screenShakeOn, 0);
-    EXPECT_TRUE(h_->Boxes().empty());
+    EXPECT_TRUE(host_->Boxes().empty());
 }
 
 // On a map whose right edge is near the second leader the growing ring
@@ -253,7 +221,7 @@ TEST_F(FinaleFlowTest, RingNearTheMapsEdgeStaysInsideTheImage) {
     RunFinaleWith(0);
     EXPECT_EQ(g_happyEnding, 1);
     EXPECT_EQ(g_stageCleared, 1);
-    EXPECT_TRUE(h_->Boxes().empty());
+    EXPECT_TRUE(host_->Boxes().empty());
 }
 
 }  // namespace

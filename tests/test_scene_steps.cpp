@@ -3,10 +3,8 @@
 // and the shake switches.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "campaign/lookups.h"
@@ -20,6 +18,7 @@
 #include "story/episode3_effects.h"
 #include "story/scene_steps.h"
 #include "tests/map_view_fixture.h"
+#include "tests/support/game_window_fixture.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -101,12 +100,9 @@ TEST_F(SceneStepsTest, ScrollsGoNStepsOrToTheEdge) {
 // A pose by character is the pose of the character's class; a character
 // not in the table poses nobody.
 TEST_F(SceneStepsTest, PoseOfPosesTheCharactersClass) {
-    char pattern[] = "/tmp/veltrane-scenesteps-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    for (const char* sub : {"/dat", "/bmp", "/wave"}) std::filesystem::create_directories(dir_ + sub);
-    ASSERT_TRUE(sample::WriteMapSheets(dir_));
-    std::snprintf(g_bmpDir, sizeof g_bmpDir, "%s/bmp/", dir_.c_str());
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::MakeSampleFolder(dir_, "/tmp/veltrane-scenesteps-XXXXXX", {sample::WriteMapSheets}));
+    testsupport::SetGameFolders(dir_);
     AddMember(0, 3, 4, 1);
     AddMember(1, 6, 10, -2);  // off the map still counts
     const size_t size = sizeof(BitmapInfoHeader) + 4 * 256 + 640 * 192;

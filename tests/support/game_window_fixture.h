@@ -2,7 +2,7 @@
 // the headless host: a temporary game folder, a shown window whose clicks and
 // timer go through the real window procedure, the shell's view globals, the
 // folder paths, the mouse and cursor, in-memory screen images, a blank font,
-// the campaign tables and a stage loaded as the campaign loads it.
+// the campaign tables and a map of one tile.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,10 +10,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,7 +35,7 @@ using SampleWriter = bool (*)(const std::string& dir);
 
 // A fresh folder from the mkdtemp pattern with bmp/, dat/ and wave/, filled by
 // each writer in turn. Call under ASSERT_NO_FATAL_FAILURE.
-inline void MakeSampleFolder(std::string& dir, const char* pattern, std::initializer_list<SampleWriter> writers) {
+inline void MakeSampleFolder(std::string& dir, const char* pattern, const std::vector<SampleWriter>& writers) {
     std::string name = pattern;
     ASSERT_NE(mkdtemp(name.data()), nullptr);
     dir = name;
@@ -114,12 +112,19 @@ inline void ResetMouse(MouseReset what = {}) {
     SetGameCursor(0);
 }
 
-// Front and back screens in memory, cleared to `fill`.
+// Front and back screens in memory, cleared to `fill`; and the work image
+// (the story's scenes use all three).
 inline void InstallScreenImages(std::vector<uint8_t>& front, std::vector<uint8_t>& back, uint8_t fill = 0) {
     front.assign(SCREEN_IMAGE_SIZE, fill);
     back.assign(SCREEN_IMAGE_SIZE, fill);
     g_frontScreen = front.data();
     g_backScreen = back.data();
+}
+inline void InstallScreenImages(std::vector<uint8_t>& front, std::vector<uint8_t>& back, std::vector<uint8_t>& work,
+                                uint8_t fill = 0) {
+    InstallScreenImages(front, back, fill);
+    work.assign(SCREEN_IMAGE_SIZE, fill);
+    g_workScreen = work.data();
 }
 
 // A loaded font whose glyphs are all blank.
@@ -150,42 +155,6 @@ inline void FillMap(int tile, int width, int height) {
     WriteLE16(g_mapBuffer.header + 8, static_cast<int16_t>(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) MapCellAt(x, y) = static_cast<uint8_t>(tile);
-}
-
-// ---- Story scenes ----
-
-// Front, back and work images on the heap, cleared; the scenes use all three.
-inline void AllocateScreenImages() {
-    for (uint8_t** image : {&g_frontScreen, &g_backScreen, &g_workScreen})
-        *image = static_cast<uint8_t*>(std::calloc(1, SCREEN_IMAGE_SIZE));
-}
-inline void FreeScreenImages() {
-    for (uint8_t** image : {&g_frontScreen, &g_backScreen, &g_workScreen}) {
-        std::free(*image);
-        *image = nullptr;
-    }
-}
-
-// What a story test's set-up took: the map graphics, the interface
-// pictures, the screen images and the window; no mode, no stage.
-inline void ReleaseStoryScreens() {
-    FreeMapGraphics();
-    FreeUiImages();
-    FreeScreenImages();
-    g_hwndActive = g_hwndMain = 0;
-    g_gameMode = 0;
-    g_stageIndex = -1;
-}
-
-// The stage's own map, graphics and units, as the campaign loads them, with
-// the view at the map's corner.
-inline void LoadStageAsCampaign(int stage) {
-    g_stageIndex = stage;
-    LoadStageMap(stage);
-    LoadMapGraphics(g_stageMapSet[stage]);
-    LoadStageUnits(stage);
-    g_viewX = g_viewY = 0;
-    RedrawMap();
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/backend.h"
+#include "platform/sound.h"
 
 namespace testsupport {
 namespace {
@@ -52,10 +53,16 @@ bool PumpFor(uint64_t ms) {
     return PumpUntil([end] { return Headless().Now() >= end; });
 }
 
-void KeepClicking(host::HeadlessBackend& host, uint64_t periodMs, int x, int y) {
-    host.ScheduleCall(host.Now() + periodMs, [&host, periodMs, x, y] {
-        host.ScheduleClick(host.Now() + 1, x, y);
-        KeepClicking(host, periodMs, x, y);
+void KeepClicking(host::HeadlessBackend& host, const ClickPlan& plan) {
+    host.ScheduleCall(host.Now() + plan.periodMs, [&host, plan] {
+        if (!plan.on || *plan.on) {
+            if (plan.right) {
+                host.ScheduleRightClick(host.Now() + 1, plan.x, plan.y);
+            } else {
+                host.ScheduleClick(host.Now() + 1, plan.x, plan.y);
+            }
+        }
+        KeepClicking(host, plan);
     });
 }
 
@@ -69,6 +76,13 @@ int WavesPlayed(const host::HeadlessBackend& host, int n) {
             a.path.compare(a.path.size() - name.size(), name.size(), name) == 0)
             ++count;
     return count;
+}
+
+std::vector<int> MusicStarted(const host::HeadlessBackend& host) {
+    std::vector<int> music;
+    for (const host::AudioRecord& a : host.Audio())
+        if (a.call == "CdPlay") music.push_back(a.track - MUSIC_TRACK_OFFSET);
+    return music;
 }
 
 }  // namespace testsupport

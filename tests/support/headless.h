@@ -5,6 +5,7 @@
 //   h.ScheduleClick(100, 320, 200);        // virtual ms since install
 //   testsupport::PumpFor(500);             // dispatch for 500 virtual ms
 //   EXPECT_EQ(h.Boxes().size(), 1u);
+//   testsupport::KeepClicking(h);          // a click every 200 ms from now on
 //
 // A run that would block for ever, or passes the configured time or message
 // limit, throws testsupport::HeadlessStuck out of the pumping call.
@@ -14,6 +15,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/headless/headless.h"
 #include "host/host.h"
@@ -43,11 +45,21 @@ bool PumpUntil(const std::function<bool()>& done);
 // last message may take it past). False when WM_QUIT arrived first.
 bool PumpFor(uint64_t ms);
 
-// A left click at client point (x, y) every `periodMs` for as long as the
-// run goes on, so every message and click wait goes on by itself.
-void KeepClicking(host::HeadlessBackend& host, uint64_t periodMs = 200, int x = 320, int y = 200);
+// The clicks that keep a run going.
+struct ClickPlan {
+    uint64_t periodMs = 200;
+    int x = 320, y = 200;      // client point
+    bool right = false;        // right clicks, which also leave screens
+    const bool* on = nullptr;  // when given, a click only while *on holds
+};
+// A click every period for as long as the run goes on, so every message and
+// click wait goes on by itself.
+void KeepClicking(host::HeadlessBackend& host, const ClickPlan& plan = {});
 
 // How many times the wave effect n (file "qv5eNN.wav") was played.
 int WavesPlayed(const host::HeadlessBackend& host, int n);
+// The music numbers started, in order (a number already playing is not
+// started again).
+std::vector<int> MusicStarted(const host::HeadlessBackend& host);
 
 }  // namespace testsupport

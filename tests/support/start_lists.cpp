@@ -24,18 +24,15 @@ std::vector<int> ParseNumbers(const char* text, int base) {
     return numbers;
 }
 
-void ExpectGridHoldsJustTheList(const char* triples) {
-    const std::vector<int> list = ParseNumbers(triples);
-    int onGrid = 0;
-    for (size_t i = 0; i + 2 < list.size(); i += 3) {
-        const int id = list[i];
+int ExpectGridHoldsTheList(const std::vector<int>& triples) {
+    int found = 0, onGrid = 0;
+    for (size_t i = 0; i + 2 < triples.size(); i += 3) {
+        const int id = triples[i];
         const UnitRecord* unit = FindUnitByCharId(id);
-        if (!unit) {
-            ADD_FAILURE() << "character " << id << " is not in the table";
-            continue;
-        }
-        EXPECT_EQ(unit->x, list[i + 1]) << "character " << id;
-        EXPECT_EQ(unit->y, list[i + 2]) << "character " << id;
+        if (!unit) continue;
+        ++found;
+        EXPECT_EQ(unit->x, triples[i + 1]) << "character " << id;
+        EXPECT_EQ(unit->y, triples[i + 2]) << "character " << id;
         if (unit->slotId <= 0) {
             ADD_FAILURE() << "character " << id << " is off the map";
             continue;
@@ -46,6 +43,14 @@ void ExpectGridHoldsJustTheList(const char* triples) {
     int used = 0;
     for (uint8_t cell : g_unitGrid) used += cell != 0;
     EXPECT_EQ(used, onGrid);
+    return found;
+}
+
+void ExpectGridHoldsJustTheList(const char* triples) {
+    const std::vector<int> list = ParseNumbers(triples);
+    for (size_t i = 0; i + 2 < list.size(); i += 3)
+        if (!FindUnitByCharId(list[i])) ADD_FAILURE() << "character " << list[i] << " is not in the table";
+    ExpectGridHoldsTheList(list);
 }
 
 }  // namespace testsupport

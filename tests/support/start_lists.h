@@ -11,8 +11,11 @@ namespace testsupport {
 
 // The numbers of a text in order, in the base; anything else separates them.
 std::vector<int> ParseNumbers(const char* text, int base = 10);
-// Every character of the triples stands at its cell on the map and in the
-// grid, and the grid holds no other unit (the scene's actors have gone).
+// Every character of the triples that is in the table stands at its cell,
+// on the map and in the grid, and the grid holds no other unit (the scene's
+// actors have gone). Returns how many of them are in the table.
+int ExpectGridHoldsTheList(const std::vector<int>& triples);
+// The same, and every character of the triples is in the table.
 void ExpectGridHoldsJustTheList(const char* triples);
 
 }  // namespace testsupport

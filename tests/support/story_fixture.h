@@ -1,13 +1,14 @@
-// Test support: the fixture of the tests that play the story's scenes and
-// events on the headless host with the sample game folder. A shown window
-// whose clicks and timer go through the program, in-memory screens, the
-// state of a fresh stage of the episode, a click every 200 ms (so that every
-// message and click wait goes on) and the strict message check.
+// Test support: the fixture the story suites share. A shown window whose
+// clicks and timer go through the program, in-memory front, back and work
+// images, the suite's sample folder with the interface pictures, a fresh
+// stage of the episode (tables, options, zoom 1, music off, the shake at
+// rest), a click every 200 ms (so that every message and click wait goes
+// on) and the strict message check. Each suite says what else it needs.
 //
 //   class Episode2Test : public testsupport::StoryTest {
 //   protected:
-//       Episode2Test() : StoryTest(folder_, 2) {}
-//       static void SetUpTestSuite() { WriteStoryFolder(folder_, sample::WriteEpisode2Scripts); }
+//       Episode2Test() : StoryTest({.folder = &folder_, .episode = 2}) {}
+//       static void SetUpTestSuite() { WriteStoryFolder(folder_, {sample::WriteEpisode2Scripts}); }
 //       static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
 //       static std::string folder_;
 //   };
@@ -16,7 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,10 +35,13 @@
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
+#include "platform/text.h"
+#include "story/episode3_effects.h"
 #include "story/event_hooks.h"
 #include "tests/screen_fixture.h"
 #include "tests/support/game_window_fixture.h"
 #include "tests/support/headless.h"
+#include "tests/support/start_lists.h"
 #include "tests/support/strict_messages.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -75,68 +80,80 @@ inline int PartyClassOf(int charId, int episode) {
     }
 }
 
+// What a story suite asks of the shared set-up.
+struct StorySetup {
+    const std::string* folder = nullptr;  // the sample folder; none: no game folders, no interface pictures
+    int episode = 1;                      // g_gameMode and g_episode
+    uint64_t timeLimitMs = 6 * 3600 * 1000ull;  // virtual; the scenes wait a lot
+    uint32_t trackLengthMs = 60000;             // every music track
+    int width = 640, height = 480;              // the window's client area
+    bool presented = true;      // a picture is up already (no first fade to wait for)
+    bool musicNotify = false;   // the window hears when a track ends
+    bool soundEffects = true;
+    bool keepClicking = true;   // from the start, while clicking_ holds
+};
+
 class StoryTest : public ::testing::Test {
 protected:
-    // `folder`: the suite's sample folder.
-    StoryTest(const std::string& folder, int episode) : storyFolder_(folder), episode_(episode) {}
+    explicit StoryTest(const StorySetup& setup) : setup_(setup) {}
 
-    // The sample folder of a story suite: stages, sheets, faces, the
-    // message scripts and the episode's scene blocks after them.
-    static void WriteStoryFolder(std::string& folder, SampleWriter sceneScripts) {
-        ASSERT_NO_FATAL_FAILURE(MakeSampleFolder(
-            folder, "/tmp/veltrane-story-XXXXXX",
-            {sample::WriteUiSheets, sample::WriteFontFile, sample::WriteWaveEffects, sample::WriteStageFiles,
-             sample::WriteMapSheets, sample::WriteMessageScripts, sceneScripts, sample::WriteFacePortraits}));
+    // A sample folder for a story suite: stages, sheets, sounds, faces, the
+    // message scripts and the suite's own writers after them.
+    static void WriteStoryFolder(std::string& folder, std::initializer_list<SampleWriter> sceneScripts) {
+        std::vector<SampleWriter> writers = {sample::WriteUiSheets,    sample::WriteFontFile, sample::WriteWaveEffects,
+                                             sample::WriteStageFiles,  sample::WriteMapSheets,
+                                             sample::WriteMessageScripts};
+        writers.insert(writers.end(), sceneScripts.begin(), sceneScripts.end());
+        writers.push_back(sample::WriteFacePortraits);
+        ASSERT_NO_FATAL_FAILURE(MakeSampleFolder(folder, "/tmp/veltrane-story-XXXXXX", writers));
     }
 
     void SetUp() override {
         host::HeadlessConfig config;
-        config.timeLimitMs = 6 * 3600 * 1000ull;
+        config.timeLimitMs = setup_.timeLimitMs;
+        config.trackLengthMs = setup_.trackLengthMs;
         host_ = &InstallHeadlessHost(config);
         testscreen::ResetProgramGlobals();
-        SetWindowedView(OpenTestGameWindow("story-test", StoryTestProc));
-        SetGameFolders(storyFolder_);
+        window_ = OpenTestGameWindow("story-test", StoryTestProc, setup_.width, setup_.height);
+        SetWindowedView(window_);
+        if (setup_.musicNotify) g_hwndMusicNotify = window_;
         ResetMouse({.cursorLock = true});
+        InstallScreenImages(front_, back_, work_);
+        if (setup_.folder) {
+            std::snprintf(g_workDir, sizeof g_workDir, "%s", setup_.folder->c_str());
+            SetGameFolders(*setup_.folder);
+            g_fontLoaded = 0;
+            LoadUiImages();
+        }
+        if (setup_.presented) g_presentState = PRESENT_NORMAL;
+        g_gameMode = g_episode = setup_.episode;
         ResetCampaignState({.bag = true, .stageFlags = true});
-        for (std::vector<uint8_t>* image : {&front_, &back_, &work_}) image->assign(SCREEN_IMAGE_SIZE, 0);
-        g_frontScreen = front_.data();
-        g_backScreen = back_.data();
-        g_workScreen = work_.data();
-        LoadUiImages();
-        g_presentState = PRESENT_NORMAL;
-        g_gameMode = g_episode = episode_;
         g_turnNumber = -1;
+        g_stageCleared = 0;
         g_optMoveScreen = g_optSideMarkers = 1;
         g_mapZoom = -1;
         SetMapZoom(1);
         g_mapCursorX = g_mapCursorY = -1;
+        g_cdDevice = -1;
+        g_cdOpen = g_musicPlaying = 0;
         g_currentMusic = -1;
-        g_musicPlaying = 0;
-        g_cdOpen = 0;
-        g_soundEffectsOn = 1;
-        g_stageCleared = 0;
-        KeepClicking();
+        g_soundEffectsOn = setup_.soundEffects;
+        g_shakeAmplitude = SHAKE_AMPLITUDE_START;
+        g_screenShakeOn = g_lightningOn = 0;
+        if (setup_.keepClicking) KeepClicking(*host_, {.on = &clicking_});
     }
     void TearDown() override {
         FreeMapGraphics();
         FreeUiImages();
         g_frontScreen = g_backScreen = g_workScreen = nullptr;
-        g_hwndActive = g_hwndMain = 0;
+        g_hwndActive = g_hwndMain = g_hwndMusicNotify = 0;
         g_gameMode = 0;
         g_stageIndex = -1;
-        ResetCampaignState();
+        ResetCampaignState({.stageFlags = true});
     }
 
-    // A left click every 200 ms while clicking_ holds.
-    void KeepClicking() {
-        host_->ScheduleCall(host_->Now() + 200, [this] {
-            if (clicking_) host_->ScheduleClick(host_->Now() + 1, 320, 200);
-            KeepClicking();
-        });
-    }
-
-    // The stage's own map, graphics and units, as the campaign loads them,
-    // on an empty table.
+    // The stage's own map, graphics and units on an empty table, as the
+    // campaign loads them, with the view at the map's corner.
     void LoadStage(int stage) {
         FreeMapGraphics();
         ResetCampaignState();
@@ -147,9 +164,14 @@ protected:
         g_viewX = g_viewY = 0;
         RedrawMap();
     }
-    // A party member in the next party slot, off the grid (the stage reset
-    // cleared it); negative slotId when off the map.
-    UnitRecord* AddMember(int charId, bool onMap = true, int level = 5) {
+    // Every enemy-side unit taken off the map.
+    static void RemoveStageUnits() {
+        for (int slot = PARTY_SLOT_COUNT; slot < UNIT_SLOT_COUNT; ++slot)
+            if (g_unitTable[slot].slotId > 0) StepUnit(&g_unitTable[slot], STEP_REMOVE);
+    }
+    // A party member of the stats in the next free party slot, off the grid;
+    // negative slotId when off the map.
+    static UnitRecord* JoinParty(const UnitStats& stats, bool onMap = true) {
         int slot = 0;
         while (g_unitTable[slot].slotId != 0) ++slot;
         UnitRecord& unit = g_unitTable[slot];
@@ -157,43 +179,38 @@ protected:
         unit.slotId = static_cast<int16_t>(onMap ? slot + 1 : -(slot + 1));
         unit.stamina = 100;
         unit.equippedSlot = -1;
-        unit.stats = StoryUnitStats(charId, PartyClassOf(charId, episode_), 0, level);
+        unit.stats = stats;
         return &unit;
     }
+    // The character as a party member of the story's stats and its class in
+    // the episode.
+    UnitRecord* AddMember(int charId, bool onMap = true, int level = 5) {
+        return JoinParty(StoryUnitStats(charId, ClassOf(charId), 0, level), onMap);
+    }
+    int ClassOf(int charId) const { return PartyClassOf(charId, setup_.episode); }
 
-    // Runs a prologue with the markers on and the fast movement display, and
-    // checks what it leaves: the settings back, zoom 1, no walk sheet, and
-    // on the grid exactly the members of its last list ("charId x y"
-    // triples) that are in the table, at its cells. Returns how many of the
-    // list's members were in the table.
-    int RunPrologueAndCheckItsEnd(void (*prologue)(), const std::vector<int>& finalList) {
-        g_optSideMarkers = 1;
-        g_optMoveScreen = 2;
-        prologue();
+    // What every prologue leaves, run with the markers on and the fast
+    // movement display: the settings back, zoom 1, no walk sheet.
+    static void ExpectSceneSettingsBack() {
         EXPECT_EQ(g_optSideMarkers, 1);
         EXPECT_EQ(g_optMoveScreen, 2);
         EXPECT_EQ(g_mapZoom, 1);
         EXPECT_EQ(g_walkSheet, nullptr);
-        int found = 0;
-        for (size_t i = 0; i + 2 < finalList.size(); i += 3) {
-            const UnitRecord* unit = FindUnitByCharId(finalList[i]);
-            if (!unit) continue;
-            ++found;
-            EXPECT_GT(unit->slotId, 0) << "character " << finalList[i];
-            EXPECT_EQ(unit->x, finalList[i + 1]) << "character " << finalList[i];
-            EXPECT_EQ(unit->y, finalList[i + 2]) << "character " << finalList[i];
-            EXPECT_EQ(GridCellAt(unit->x, unit->y), unit->slotId) << "character " << finalList[i];
-        }
-        // The scene's actors have left the grid with the scene.
-        int used = 0;
-        for (uint8_t cell : g_unitGrid) used += cell != 0;
-        EXPECT_EQ(used, found);
-        return found;
+    }
+    // Runs a prologue so, checks what it leaves, and that the grid holds
+    // exactly the members of its last list ("charId x y" triples) that are
+    // in the table, at their cells. Returns how many of them were.
+    static int RunPrologueAndCheckItsEnd(void (*prologue)(), const std::vector<int>& finalList) {
+        g_optSideMarkers = 1;
+        g_optMoveScreen = 2;
+        prologue();
+        ExpectSceneSettingsBack();
+        return ExpectGridHoldsTheList(finalList);
     }
 
-    const std::string& storyFolder_;
-    const int episode_;
+    const StorySetup setup_;
     host::HeadlessBackend* host_ = nullptr;
+    host::HWND window_ = 0;
     std::vector<uint8_t> front_, back_, work_;
     bool clicking_ = true;
     StrictMessages messages_;  // every block a scene asks for is in its script

@@ -24,9 +24,11 @@ StrictMessages::~StrictMessages() {
     g_watching = nullptr;
 }
 
-std::vector<int> StrictMessages::Ids() const {
+std::vector<int> StrictMessages::Ids() const { return IdsSince(0); }
+
+std::vector<int> StrictMessages::IdsSince(size_t from) const {
     std::vector<int> ids;
-    for (const AskedBlock& b : asked_) ids.push_back(b.id);
+    for (size_t i = from; i < asked_.size(); ++i) ids.push_back(asked_[i].id);
     return ids;
 }
 
@@ -35,6 +37,7 @@ void StrictMessages::Observe(const char* script, int id, bool found) {
     g_watching->asked_.push_back({script, id, found});
     if (!found && g_watching->strict_)
         ADD_FAILURE() << "message block 0x" << std::hex << id << " is not in " << script;
+    if (g_watching->onEach_) g_watching->onEach_(id);
 }
 
 }  // namespace testsupport

@@ -5,8 +5,11 @@
 //   testsupport::StrictMessages strict;   // a fixture member, or in a test
 //   RunEpisode1StagePrologue();           // fails on a missing block
 //   EXPECT_EQ(strict.Asked().back().id, 0x38);
+//   EXPECT_EQ(strict.IdsSince(before), (std::vector<int>{0x30, 0x31}));
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,12 @@ public:
     StrictMessages& operator=(const StrictMessages&) = delete;
 
     const std::vector<AskedBlock>& Asked() const { return asked_; }
-    // The ids asked for, in order.
+    // The ids asked for, in order; or those after the first `from`.
     std::vector<int> Ids() const;
+    std::vector<int> IdsSince(size_t from) const;
+    // Called with each block's id as the scene asks for it, after the check
+    // (to look at the scene at that moment).
+    void OnEach(std::function<void(int id)> hook) { onEach_ = std::move(hook); }
     // Missing blocks are recorded but no longer fail the test (for a test of
     // the game's own skipping).
     void AllowMissing() { strict_ = false; }
@@ -37,6 +44,7 @@ private:
     static void Observe(const char* script, int id, bool found);
     std::vector<AskedBlock> asked_;
     bool strict_ = true;
+    std::function<void(int id)> onEach_;
 };
 
 }  // namespace testsupport
