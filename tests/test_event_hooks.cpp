@@ -159,8 +159,8 @@ TEST_F(HookDispatch, EachHookByItsKey) {
     }
 }
 
-// The real tick functions: the two clocks and the placeholder ones count;
-// the logo's mode and the quit mode do not.
+// The real tick functions: the opening timeline, the two clocks and the
+// episode 3 effects count; the logo's mode and the quit mode do not.
 TEST(TickClocks, CountOnlyInTheTickModes) {
     const struct {
         int32_t mode;
