@@ -516,11 +516,11 @@ int NinjaCloneCombo(int16_t side) {
 // ---- Entries ------------------------------------------------------------------
 
 constexpr ClassModuleSpec FUGITIVE_SPEC =
-    StandingFighterSpec({WithoutVariant<FugitiveStrike>}, {FugitiveJumpStrike, 0}, {FugitiveJumpStrike, 1});
+    WithActions(StandingClassSpec(5), {WithoutVariant<FugitiveStrike>}, {FugitiveJumpStrike, 0}, {FugitiveJumpStrike, 1});
 constexpr ClassModuleSpec SAMURAI_SPEC =
-    StandingFighterSpec({SamuraiCut, 0}, {SamuraiCut, 1}, {WithoutVariant<SamuraiLeapCut>});
+    WithActions(StandingClassSpec(5), {SamuraiCut, 0}, {SamuraiCut, 1}, {WithoutVariant<SamuraiLeapCut>});
 constexpr ClassModuleSpec SOLDIER_SPEC =
-    StandingFighterSpec({SoldierStrike, 0}, {SoldierStrike, 1}, {WithoutVariant<SoldierJumpStrike>});
+    WithActions(StandingClassSpec(5), {SoldierStrike, 0}, {SoldierStrike, 1}, {WithoutVariant<SoldierJumpStrike>});
 constexpr ClassModuleSpec NINJA_SPEC = {
     .hitPair = {{0, 2}, {2, 1}, {2, 2}, {2, 1}},
     .stillFrame = {2, 1},

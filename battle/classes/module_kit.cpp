@@ -286,9 +286,9 @@ int16_t MakeActionEffect(int16_t side, int16_t frame, int16_t x, int16_t y, int1
 // ---- Standing classes, action actors, kept frames ----------------------------
 
 int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer) {
-    const int16_t e = MakeEffectActor(g_actionSheetSlot, frame, x, y, layer, g_battleActors[side].drawFlags);
+    const int16_t e = MakeActionEffect(side, frame, x, y, layer);
     BattleActor& a = g_battleActors[e];
-    a.savedX = a.velocityY = a.subPhase = 0;
+    a.savedX = a.velocityY = 0;
     return e;
 }
 

@@ -499,25 +499,11 @@ int DuckRushWithTrail(int16_t side) {
 
 constexpr ModuleActionRow Strike(int16_t variant) { return {.run = ResistanceStrike, .variant = variant}; }
 
-constexpr ClassModuleSpec ResistanceSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
-    s.actions[0] = Strike(0);
-    s.actions[1] = Strike(1);
-    s.actions[2] = SideAction<ResistanceLaunchCombo>();
-    return s;
-}
-
-constexpr ClassModuleSpec DuckSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
-    s.actions[0] = SideAction<DuckStrike0C>();
-    s.actions[1] = SideAction<DuckStrike0D>();
-    s.actions[2] = SideAction<DuckHeadStomp>();
-    s.actions[3] = SideAction<DuckRushWithTrail>();
-    return s;
-}
-
-constexpr ClassModuleSpec RESISTANCE_SPEC = ResistanceSpec();
-constexpr ClassModuleSpec DUCK_SPEC = DuckSpec();
+constexpr ClassModuleSpec RESISTANCE_SPEC =
+    WithActions(StandingClassSpec(5), Strike(0), Strike(1), SideAction<ResistanceLaunchCombo>());
+constexpr ClassModuleSpec DUCK_SPEC = WithActions(StandingClassSpec(5), SideAction<DuckStrike0C>(),
+                                                  SideAction<DuckStrike0D>(), SideAction<DuckHeadStomp>(),
+                                                  SideAction<DuckRushWithTrail>());
 
 }  // namespace
 

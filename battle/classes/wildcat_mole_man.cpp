@@ -569,7 +569,7 @@ int MoleManBurrowStrike(int16_t side) {
 }
 
 constexpr ClassModuleSpec BeastSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
+    ClassModuleSpec s = StandingClassSpec(5);
     s.pose[STATE_IDLE] = SHADOW_LYING;
     return s;
 }

@@ -396,13 +396,13 @@ int HermitShootBolt(int16_t side) {
 constexpr ModuleActionRow Cast(ModuleAction cast, int16_t variant) { return {.run = cast, .variant = variant}; }
 
 constexpr ClassModuleSpec WizardSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
+    ClassModuleSpec s = StandingClassSpec(5);
     for (int16_t v = 0; v < 4; ++v) s.actions[v] = Cast(WizardCastSpell, v);
     return s;
 }
 
 constexpr ClassModuleSpec SaberSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
+    ClassModuleSpec s = StandingClassSpec(5);
     for (int16_t v = 0; v < 4; ++v) s.actions[v] = Cast(SaberCastSpell, v);
     s.actions[4] = SideAction<SaberDropStrike>();
     s.actions[5] = SideAction<SaberSweep>();
@@ -410,7 +410,7 @@ constexpr ClassModuleSpec SaberSpec() {
 }
 
 constexpr ClassModuleSpec HermitSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
+    ClassModuleSpec s = StandingClassSpec(5);
     s.idle = HermitToggleIdleFrame;
     s.pose[STATE_IDLE] = POSE_UNCHANGED;
     s.groundWhenDown[0] = true;
