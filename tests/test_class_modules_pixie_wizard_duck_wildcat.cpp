@@ -17,6 +17,7 @@
 #include "battle/classes/pixie_fairy.h"
 #include "tests/map_screens_fixture.h"
 #include "tests/support/class_module_harness.h"
+#include "tests/support/class_module_text_fixture.h"
 #include "tests/support/heal_cases.h"
 
 namespace {
@@ -26,16 +27,7 @@ using modtest::ModuleCase;
 using modtest::ModuleRun;
 using modtest::RunModuleCase;
 
-class PartyModulesTest : public modtest::ClassModuleTest {
-protected:
-    void SetUp() override {
-        ClassModuleTest::SetUp();
-        mapscreens::InstallTestFont();
-    }
-    static bool Shows(int row, const std::string& text) {
-        return mapscreens::ShowsText(mapscreens::FrontImage(), 26, row, text.c_str(), 15);
-    }
-};
+class PartyModulesTest : public modtest::ClassModuleTextTest {};
 
 // "카이": the caster, whose name the heal's message must not show.
 const std::string KAI = "\xC4\xAB\xC0\xCC";
@@ -46,31 +38,15 @@ TEST_F(PartyModulesTest, EveryHealerResolvesTheHealTheSameWay) {
     for (int16_t healer : {2, 3, 15}) {
         for (const healtest::HealCase& c : healtest::HEAL_CASES) {
             const std::string name = std::to_string(healer) + " " + c.what;
-            UnitRecord* ally = nullptr;
-            ModuleCase run{.classId = healer, .code = 0x0E};
-            run.prepare = [&](UnitRecord& s, UnitRecord& a) {
-                healtest::AllyOf(0, c)(s, a);
-                ally = &a;
-            };
-            const ModuleRun r = RunModuleCase(run);
-            ASSERT_TRUE(r.Ended()) << name;
-            EXPECT_EQ(r.strikes, 0) << name;
-            EXPECT_EQ(ally->stats.hp, c.hpAfter) << name;
-            EXPECT_EQ(ally->stamina, c.staminaAfter) << name;
-            EXPECT_EQ(r.foe.state, c.stateAfter) << name;
-            if (c.healShown) { EXPECT_EQ(g_healShown, c.healShown) << name; }
+            ModuleRun r;
+            ASSERT_NO_FATAL_FAILURE(healtest::RunHealCase({.classId = healer, .code = 0x0E}, 0, c, name, r));
             // The ally's name, not the caster's.
             EXPECT_FALSE(Shows(15, KAI + healtest::HP + healtest::FULLY)) << name;
-            EXPECT_EQ(r.busy[0] + r.busy[1], 0) << name;
-            EXPECT_EQ(r.slotAfter, r.slotBefore) << name;
             EXPECT_EQ(r.afterimageScheme, 0) << name;
             // The hermit heals from beside the ally and stays there.
             if (healer == 15) {
                 EXPECT_EQ(r.striker.x, r.foe.x - 8) << name;
             }
-            // The heal's own message stays: no damage message follows it.
-            EXPECT_TRUE(Shows(15, c.row15)) << name;
-            if (!c.row16.empty()) { EXPECT_TRUE(Shows(16, c.row16)) << name; }
         }
     }
 }
