@@ -141,8 +141,8 @@ int CrayfishManAmbush(int16_t side) {
             }
             a.frame = 11;
             a.subPhase = 0;
-            NewActionActor(side, 12, static_cast<int16_t>(a.x + 23 * TowardStep(side)), BATTLE_GROUND_Y, LAYER_FRONT);
-            NewActionActor(side, 24, static_cast<int16_t>(a.x + 7 * TowardStep(side)), BATTLE_GROUND_Y, LAYER_BACK);
+            NewActionActor(side, 12, ColumnsToward(side, a.x, 23), BATTLE_GROUND_Y, LAYER_FRONT);
+            NewActionActor(side, 24, ColumnsToward(side, a.x, 7), BATTLE_GROUND_Y, LAYER_BACK);
             f.hitsTaken = 0;
             ++a.actionPhase;
             break;
@@ -171,7 +171,7 @@ int CrayfishManAmbush(int16_t side) {
                 a.frame = 25;
                 Actor(claw).x = a.x;
                 Actor(claw).frame = 26;
-                f.x = static_cast<int16_t>(a.x + 4 * TowardStep(side));
+                f.x = ColumnsToward(side, a.x, 4);
                 a.velocityY = -32;
                 a.savedX = 2;
                 a.groundY = BATTLE_GROUND_Y;
@@ -189,7 +189,7 @@ int CrayfishManAmbush(int16_t side) {
             const bool liftable = FoeLiftable(side);
             if (liftable) {
                 f.y = static_cast<int16_t>(a.y - 16);
-                f.x = static_cast<int16_t>(a.x + 3 * TowardStep(side));
+                f.x = ColumnsToward(side, a.x, 3);
             }
             if (a.velocityY < -8) {
                 if (g_combatantPhase[foe] == 0 && f.hitsTaken < 99 && TestStrikeHitBox(side, 0, -0x30, 6, 0x20) == 1)
@@ -298,7 +298,7 @@ int ZombieStrike(int16_t side) {
             } else if (StrikeWindow(side, 1, {0, -0x30, 8, 0x20})) {
                 MonsterHit(side);
                 a.firstEffectActor = g_nextActorSlot;
-                const int16_t behind = static_cast<int16_t>(Actor(foe).x + 2 * TowardStep(side));
+                const int16_t behind = ColumnsToward(side, Actor(foe).x, 2);
                 const int16_t mark = NewActionActor(side, 6, behind, BATTLE_GROUND_Y, LAYER_BACK);
                 Actor(mark).drawFlags ^= 1;
                 a.subPhase = 0;
@@ -400,8 +400,7 @@ int FishManShoot(int16_t side, int16_t variant) {
             a.y = BATTLE_GROUND_Y;
             a.frame = variant == 0 ? 13 : 11;
             a.firstEffectActor = g_nextActorSlot;
-            NewActionActor(side, variant == 0 ? 15 : 16, static_cast<int16_t>(a.x + 2 * TowardStep(side)),
-                           BATTLE_GROUND_Y, LAYER_FRONT);
+            NewActionActor(side, variant == 0 ? 15 : 16, ColumnsToward(side, a.x, 2), BATTLE_GROUND_Y, LAYER_FRONT);
             ++a.actionPhase;
             PanCameraFast(side);
             return 0;
@@ -436,7 +435,7 @@ int IronManPunch(int16_t side) {
     switch (a.actionPhase) {
         case 0: {
             OpenOnSheet(side, SPRITE_IRON_MAN);
-            const int16_t s = NewActionActor(side, 6, static_cast<int16_t>(a.x + 4 * TowardStep(side)), PUFF_Y, LAYER_FRONT);
+            const int16_t s = NewActionActor(side, 6, ColumnsToward(side, a.x, 4), PUFF_Y, LAYER_FRONT);
             Actor(s).drawFlags = 0;  // never mirrored
             return 0;
         }

@@ -22,7 +22,7 @@ constexpr int SOUND_FOOTSTEP = 0x38;
 
 void MoveToward(int16_t actor, int16_t side, int16_t columns) {
     BattleActor& a = g_battleActors[actor];
-    a.x = static_cast<int16_t>(a.x + columns * TowardStep(side));
+    a.x = ColumnsToward(side, a.x, columns);
 }
 
 int16_t DistanceToFoe(int16_t actor, int16_t side) {

@@ -43,7 +43,7 @@ BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
 int16_t EffectOf(int16_t side, int k) { return static_cast<int16_t>(Actor(side).firstEffectActor + k); }
 
 int16_t AheadOf(int16_t side, int16_t columns) {
-    return static_cast<int16_t>(Actor(side).x + columns * TowardStep(side));
+    return ColumnsToward(side, Actor(side).x, columns);
 }
 
 // The class's B sheet, the body on it at once.

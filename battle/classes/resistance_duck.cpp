@@ -98,7 +98,7 @@ int ResistanceLaunchCombo(int16_t side) {
             if (WalkTo(side, 6)) {
                 a.frame = 3;
                 // The partner faces the foe from behind it.
-                const int16_t p = MakeEffectActor(a.sheet, 20, static_cast<int16_t>(f.x + 4 * TowardStep(side)),
+                const int16_t p = MakeEffectActor(a.sheet, 20, ColumnsToward(side, f.x, 4),
                                                   BATTLE_GROUND_Y, LAYER_BACK, static_cast<int16_t>(a.drawFlags ^ 1));
                 Actor(p).savedX = Actor(p).velocityY = Actor(p).subPhase = 0;
                 a.firstEffectActor = p;

@@ -202,7 +202,7 @@ int ThrowGroundWave(int16_t side, const GroundWave& g) {
                 ++a.frame;
             } else {
                 a.frame = 4;
-                NewActionActor(side, 5, static_cast<int16_t>(a.x + 4 * TowardStep(side)), BATTLE_GROUND_Y, LAYER_FRONT);
+                NewActionActor(side, 5, ColumnsToward(side, a.x, 4), BATTLE_GROUND_Y, LAYER_FRONT);
                 PlaySoundEffect(SOUND_STOMP);
                 ++a.actionPhase;
             }
@@ -312,7 +312,7 @@ int SpearmanThrowSpear(int16_t side) {
             GravityStep(side, 12);
             if (a.velocityY >= 0) {
                 a.frame = 7;
-                NewActionActor(side, 8, static_cast<int16_t>(a.x + 2 * TowardStep(side)), a.y, LAYER_BACK);
+                NewActionActor(side, 8, ColumnsToward(side, a.x, 2), a.y, LAYER_BACK);
                 PlaySoundEffect(SOUND_SPEAR);
                 ++a.actionPhase;
             }

@@ -212,8 +212,7 @@ int AirTrooperDrop(int16_t side) {
             } else {
                 a.frame = 10;
                 a.firstEffectActor = g_nextActorSlot;
-                const int16_t b = MakeEffectActor(g_actionSheetSlot, 11,
-                                                  static_cast<int16_t>(a.x + 2 * TowardStep(side)),
+                const int16_t b = MakeEffectActor(g_actionSheetSlot, 11, ColumnsToward(side, a.x, 2),
                                                   static_cast<int16_t>(a.y + 8), LAYER_FRONT, a.drawFlags);
                 Actor(b).savedX = 8;
                 Actor(b).velocityY = 0;
@@ -295,8 +294,8 @@ int CannonTrooperFireShell(int16_t side) {
                 a.frame = 14;
                 MoveToward(side, side, -1);  // the recoil
                 a.firstEffectActor = g_nextActorSlot;
-                const int16_t s = MakeEffectActor(g_actionSheetSlot, 15, static_cast<int16_t>(a.x + 2 * TowardStep(side)),
-                                                  a.y, LAYER_BACK, a.drawFlags);
+                const int16_t s =
+                    MakeEffectActor(g_actionSheetSlot, 15, ColumnsToward(side, a.x, 2), a.y, LAYER_BACK, a.drawFlags);
                 Actor(s).savedX = 8;
                 Actor(s).velocityY = -20;
                 Actor(s).subPhase = 0;

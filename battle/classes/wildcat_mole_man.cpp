@@ -47,7 +47,7 @@ bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
 // The foe's actor placed relative to the striker: `columns` toward the foe
 // (negative: behind the striker), and `dy` pixels from its y.
 void PlaceFoeX(int16_t side, int16_t columns) {
-    FoeActor(side).x = static_cast<int16_t>(Actor(side).x + columns * TowardStep(side));
+    FoeActor(side).x = ColumnsToward(side, Actor(side).x, columns);
 }
 
 void PlaceFoe(int16_t side, int16_t columns, int16_t dy) {

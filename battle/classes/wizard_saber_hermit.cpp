@@ -363,7 +363,7 @@ int HermitShootBolt(int16_t side) {
             } else {
                 a.frame = 10;
                 const int16_t bolt =
-                    MakeEffectActor(g_actionSheetSlot, 0x17, static_cast<int16_t>(a.x + 6 * TowardStep(side)),
+                    MakeEffectActor(g_actionSheetSlot, 0x17, ColumnsToward(side, a.x, 6),
                                     static_cast<int16_t>(BATTLE_GROUND_Y + TableAt(g_hermitBoltHeights, a.subPhase)),
                                     LAYER_FRONT, a.drawFlags);
                 Actor(bolt).savedX = Actor(bolt).subPhase = 0;
