@@ -28,8 +28,6 @@ constexpr int16_t PUFF_Y = 0xB0;
 
 BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
 
-int16_t EffectOf(int16_t side, int k) { return static_cast<int16_t>(Actor(side).firstEffectActor + k); }
-
 // The hit of these modules: kb 2 unless stated, the striker's own subPhase
 // starting again.
 void MonsterHit(int16_t side, int16_t knockback = 2) { HitFoe(side, knockback, true); }
@@ -130,8 +128,8 @@ int CrayfishManAmbush(int16_t side) {
     BattleActor& a = Actor(side);
     const int16_t foe = FoeOf(side);
     BattleActor& f = Actor(foe);
-    const int16_t arm = EffectOf(side, 0);
-    const int16_t claw = EffectOf(side, 1);
+    const int16_t arm = EffectActorOf(side, 0);
+    const int16_t claw = EffectActorOf(side, 1);
     switch (a.actionPhase) {
         case 0: OpenAction(side, {.sprite = SPRITE_CRAYFISH, .onActionSheet = true, .groundLine = true, .frame = 8}); break;
         case 1:
@@ -307,7 +305,7 @@ int ZombieStrike(int16_t side) {
             break;
         case 3:
             if (++a.subPhase > 3) {
-                HideBattleActor(EffectOf(side, 0));
+                HideBattleActor(EffectActorOf(side, 0));
                 ReleaseEffectActors(side);
                 a.sheet = a.savedSheet;
                 a.frame = 7;
@@ -372,7 +370,7 @@ int FishManStrike(int16_t side) {
 // shot strikes on arrival whatever the foe is doing.
 int FishManShoot(int16_t side, int16_t variant) {
     BattleActor& a = Actor(side);
-    const int16_t shot = EffectOf(side, 0);
+    const int16_t shot = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0: OpenAction(side, {.sprite = SPRITE_FISH_MAN, .onActionSheet = true, .frame = 6}); return 0;
         case 1:
@@ -431,7 +429,7 @@ int FishManShoot(int16_t side, int16_t variant) {
 // A puff of steam, a walk and a punch.
 int IronManPunch(int16_t side) {
     BattleActor& a = Actor(side);
-    const int16_t puff = EffectOf(side, 0);
+    const int16_t puff = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0: {
             OpenOnSheet(side, SPRITE_IRON_MAN);
