@@ -294,6 +294,8 @@ int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_
 
 bool FoeStands(int16_t side) { return g_combatant[FoeOf(side)]->hp != 0; }
 
+bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
+
 int FinishKeepingState(int16_t side) {
     ShowDamageMessage(FoeOf(side));
     g_combatantPhase[side] = 0;

@@ -256,6 +256,8 @@ int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_
 inline void KeepFrame(int16_t) {}
 // Whether the foe of `side` still has hit points.
 bool FoeStands(int16_t side);
+// Whether the foe of `side` is over its reaction (g_combatantPhase [foe] 0).
+bool FoeIdle(int16_t side);
 // The last step of an action that leaves its state at the action code: the
 // damage message once more, the side no longer busy; 1. Run again on every
 // later tick of the exchange, it changes nothing else.

@@ -36,9 +36,7 @@ constexpr int16_t g_resistanceComboHits[12] = {0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 
 
 BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
 
-bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
 int16_t FoeHits(int16_t side) { return Actor(FoeOf(side)).hitsTaken; }
-bool FoeDown(int16_t side) { return g_combatant[FoeOf(side)]->hp == 0; }
 
 // The close of both classes: it clears the busy flag.
 void Close(int16_t side) { CloseAction(side, {.clearBusy = true}); }
@@ -415,7 +413,7 @@ int DuckRushWithTrail(int16_t side) {
             }
             break;
         case 3:
-            if (FoeDown(side)) {
+            if (!FoeStands(side)) {
                 ++a.actionPhase;
                 break;
             }
@@ -437,14 +435,14 @@ int DuckRushWithTrail(int16_t side) {
             }
             break;
         case 4:
-            if (FoeDown(side)) {
+            if (!FoeStands(side)) {
                 ++a.actionPhase;
                 break;
             }
             StepPeckFrame(side);
             if (FoeIdle(side) && FoeHits(side) < 8) {
                 PeckFoe(side);
-                if (FoeHits(side) == 7 || FoeDown(side)) {
+                if (FoeHits(side) == 7 || !FoeStands(side)) {
                     a.subPhase = 0;
                     a.velocityY = -0x18;
                     a.frame = 14;
@@ -455,7 +453,7 @@ int DuckRushWithTrail(int16_t side) {
             break;
         case 5:
             // A foe that falls to a stomp ends the stomps at once.
-            if (FoeDown(side)) {
+            if (!FoeStands(side)) {
                 ++a.actionPhase;
                 break;
             }

@@ -40,9 +40,6 @@ constexpr HitBox BURST_BOX = {0, -0x30, 6, 0x80};
 constexpr int16_t g_moleHopHeights[8] = {8, 12, 14, 15, 15, 14, 12, 8};
 
 BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
-BattleActor& FoeActor(int16_t side) { return Actor(FoeOf(side)); }
-
-bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
 
 // The foe's actor placed relative to the striker: `columns` toward the foe
 // (negative: behind the striker), and `dy` pixels from its y.

@@ -355,7 +355,7 @@ int HermitShootBolt(int16_t side) {
             if (a.frame < 0x0B) {
                 ++a.frame;
                 for (int16_t k = 0; k < a.subPhase; ++k) {
-                    const int16_t bolt = static_cast<int16_t>(a.firstEffectActor + k);
+                    const int16_t bolt = EffectActorOf(side, k);
                     MoveToward(bolt, side, 3);
                     Actor(bolt).subPhase = static_cast<int16_t>(Actor(bolt).subPhase ^ 1);
                     Actor(bolt).frame = static_cast<int16_t>(0x17 + Actor(bolt).subPhase);
@@ -374,7 +374,7 @@ int HermitShootBolt(int16_t side) {
             break;
         case 3:
             for (int16_t k = 0; k < 3; ++k) {
-                const int16_t bolt = static_cast<int16_t>(a.firstEffectActor + k);
+                const int16_t bolt = EffectActorOf(side, k);
                 MoveToward(bolt, side, 3);
                 // A bolt passes the foe faster than its reaction lasts: one hit each.
                 if (DistanceToFoe(bolt, side) < 4 && ProjectileWindow(side, bolt, 4, BOLT_BOX)) HitFoe(side, 1, true);
