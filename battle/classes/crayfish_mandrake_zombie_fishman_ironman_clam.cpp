@@ -229,13 +229,6 @@ int CrayfishManAmbush(int16_t side) {
 
 // ---- The mandrake ---------------------------------------------------------------
 
-void MandrakeRest(int16_t side) {
-    BattleActor& a = Actor(side);
-    a.loopFirst = a.loopLast = 0;
-    a.groundY = BATTLE_GROUND_Y;
-    AdvanceActorFrame(side);
-}
-
 // Its frames run up, it glides to the foe without a shadow and strikes while
 // they run back: one blow (variant 0) or up to two.
 int MandrakeStrike(int16_t side, int16_t variant) {
@@ -271,7 +264,7 @@ int MandrakeStrike(int16_t side, int16_t variant) {
         case 3:
             a.sheet = a.savedSheet;
             a.frame = 0;
-            CloseAction(side, {.idle = MandrakeRest});
+            CloseAction(side, {.idle = IdleOnGround});
             return 0;
         default: return FinishAction(side);
     }

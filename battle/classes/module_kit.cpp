@@ -292,6 +292,13 @@ int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_
     return e;
 }
 
+void IdleOnGround(int16_t side) {
+    BattleActor& a = g_battleActors[side];
+    a.loopFirst = a.loopLast = 0;
+    a.groundY = BATTLE_GROUND_Y;
+    AdvanceActorFrame(side);
+}
+
 bool FoeStands(int16_t side) { return g_combatant[FoeOf(side)]->hp != 0; }
 
 bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }

@@ -254,6 +254,9 @@ constexpr ClassModuleSpec StandingFighterSpec(ModuleActionRow c, ModuleActionRow
 int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer);
 // The idle step of a close that leaves the body on the frame it shows.
 inline void KeepFrame(int16_t) {}
+// The idle step of a close that puts the body back on the idle pair 0..0 on
+// the ground line.
+void IdleOnGround(int16_t side);
 // Whether the foe of `side` still has hit points.
 bool FoeStands(int16_t side);
 // Whether the foe of `side` is over its reaction (g_combatantPhase [foe] 0).

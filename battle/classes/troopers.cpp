@@ -61,14 +61,6 @@ void StrikeToFrame(int16_t side, int16_t last, int16_t maxHits) {
 
 // ---- Infantry -----------------------------------------------------------------
 
-// The idle step of the infantry's close: its idle pair back first.
-void InfantryIdleStep(int16_t side) {
-    BattleActor& a = Actor(side);
-    a.loopFirst = a.loopLast = 0;
-    a.groundY = BATTLE_GROUND_Y;
-    AdvanceActorFrame(side);
-}
-
 // A walk-up strike over the entry's pair; variant 3 strikes twice.
 int InfantryStrike(int16_t side, int16_t variant) {
     BattleActor& a = Actor(side);
@@ -90,7 +82,7 @@ int InfantryStrike(int16_t side, int16_t variant) {
             // One strike only: on to the close, which waits for the next tick.
             ++a.actionPhase;
             break;
-        case 4: CloseAction(side, {.idle = InfantryIdleStep}); break;
+        case 4: CloseAction(side, {.idle = IdleOnGround}); break;
         default: FinishAction(side); PanCameraSlow(side); return 1;
     }
     PanCameraSlow(side);
