@@ -243,6 +243,7 @@ constexpr ClassModuleSpec WithActions(ClassModuleSpec spec, ModuleActionRow c, M
     spec.actions[3] = f;
     return spec;
 }
+
 // The most common standing row (half revived on frame 5) with 0x0C..0x0E.
 // Old name, kept for the modules that still call it.
 constexpr ClassModuleSpec StandingFighterSpec(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e) {

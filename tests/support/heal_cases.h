@@ -4,11 +4,11 @@
 // runs these rows through its own heal action.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "battle/battle_flow.h"
 #include "battle/class_modules.h"
