@@ -15,6 +15,7 @@
 #include "battle/class_modules.h"
 #include "tests/map_screens_fixture.h"
 #include "tests/support/class_module_harness.h"
+#include "tests/support/class_module_text_fixture.h"
 #include "tests/support/heal_cases.h"
 
 namespace {
@@ -26,16 +27,7 @@ using modtest::RunModuleCase;
 using modtest::TerminationRow;
 using modtest::TickRecord;
 
-class HealersBeastsMonstersTest : public modtest::ClassModuleTest {
-protected:
-    void SetUp() override {
-        ClassModuleTest::SetUp();
-        mapscreens::InstallTestFont();
-    }
-    static bool Shows(int row, const std::string& text) {
-        return mapscreens::ShowsText(mapscreens::FrontImage(), 26, row, text.c_str(), 15);
-    }
-};
+class HealersBeastsMonstersTest : public modtest::ClassModuleTextTest {};
 
 constexpr int16_t DEVIL_EGG = 41;  // an enemy that cannot be lifted, met by party strikers
 
@@ -183,27 +175,10 @@ TEST_F(HealersBeastsMonstersTest, ThePaladinAndThePokopokoResolveTheHealAsEveryH
     for (const Healer& h : healers) {
         for (const healtest::HealCase& c : healtest::HEAL_CASES) {
             const std::string name = std::to_string(h.classId) + " " + c.what;
-            UnitRecord* ally = nullptr;
-            ModuleCase run{.classId = h.classId, .code = h.code, .side = h.side};
-            run.prepare = [&](UnitRecord& s, UnitRecord& a) {
-                healtest::AllyOf(h.allyKind, c)(s, a);
-                ally = &a;
-            };
-            const ModuleRun r = RunModuleCase(run);
-            ASSERT_TRUE(r.Ended()) << name;
-            EXPECT_EQ(r.strikes, 0) << name;
-            // The unit records themselves: the ally's hit points and the
-            // stamina its revival counts on.
-            EXPECT_EQ(ally->stats.hp, c.hpAfter) << name;
-            EXPECT_EQ(ally->stamina, c.staminaAfter) << name;
-            EXPECT_EQ(r.foe.state, c.stateAfter) << name;
-            if (c.healShown) { EXPECT_EQ(g_healShown, c.healShown) << name; }
-            EXPECT_EQ(r.busy[0] + r.busy[1], 0) << name;
-            EXPECT_EQ(r.slotAfter, r.slotBefore) << name;
+            ModuleRun r;
+            ASSERT_NO_FATAL_FAILURE(
+                healtest::RunHealCase({.classId = h.classId, .code = h.code, .side = h.side}, h.allyKind, c, name, r));
             EXPECT_EQ(r.striker.state, STATE_IDLE) << name;
-            // The heal's own message stays: no damage message follows it.
-            EXPECT_TRUE(Shows(15, c.row15)) << name;
-            if (!c.row16.empty()) { EXPECT_TRUE(Shows(16, c.row16)) << name; }
         }
     }
 }

@@ -17,6 +17,8 @@
 #include "battle/classes/pixie_fairy.h"
 #include "tests/map_screens_fixture.h"
 #include "tests/support/class_module_harness.h"
+#include "tests/support/class_module_text_fixture.h"
+#include "tests/support/heal_cases.h"
 
 namespace {
 
@@ -25,79 +27,26 @@ using modtest::ModuleCase;
 using modtest::ModuleRun;
 using modtest::RunModuleCase;
 
-class PartyModulesTest : public modtest::ClassModuleTest {
-protected:
-    void SetUp() override {
-        ClassModuleTest::SetUp();
-        mapscreens::InstallTestFont();
-    }
-    static bool Shows(int row, const std::string& text) {
-        return mapscreens::ShowsText(mapscreens::FrontImage(), 26, row, text.c_str(), 15);
-    }
-};
+class PartyModulesTest : public modtest::ClassModuleTextTest {};
 
-// "카이", "바론", "루루": the caster, and allies after a closed and an open syllable.
+// "카이": the caster, whose name the heal's message must not show.
 const std::string KAI = "\xC4\xAB\xC0\xCC";
-const std::string BARON = "\xB9\xD9\xB7\xD0";
-const std::string LULU = "\xB7\xE7\xB7\xE7";
-const std::string HP = "\x20\xA3\xC8\xA3\xD0";                // " ＨＰ"
-const std::string RECOVERED = "/f \xC8\xB8\xBA\xB9";          // "/f 회복"
-const std::string FULLY = "/f \xC0\xFC\xC8\xB8\xBA\xB9";      // "/f 전회복"
-const std::string WAITING = "/f \xB4\xEB\xB1\xE2\x20\xC7\xCF\xB0\xED\xC0\xD6\xB4\xD9";  // "/f 대기 하고있다"
-const std::string TOPIC[2] = {"\xB4\xC2\x20", "\xC0\xBA\x20"};  // "는 ", "은 "
 
-// An ally of the caster to heal: a party unit with these hit points and stamina.
-std::function<void(UnitRecord&, UnitRecord&)> Ally(int16_t charId, int16_t hp, int16_t maxHp, int16_t stamina) {
-    return [=](UnitRecord&, UnitRecord& ally) {
-        ally.stats.kind = 0;
-        ally.stats.charId = charId;
-        ally.stats.hp = hp;
-        ally.stats.maxHp = maxHp;
-        ally.stamina = stamina;
-    };
-}
+using healtest::Ally;
 
 TEST_F(PartyModulesTest, EveryHealerResolvesTheHealTheSameWay) {
-    struct Case {
-        const char* what;
-        int16_t charId, hp, maxHp, stamina;
-        int16_t hpAfter, staminaAfter, stateAfter, healShown;
-        std::string row15, row16;  // the message; row 16 empty for one line
-    };
-    const Case cases[] = {
-        {"below max", 10, 10, 100, 100, 50, 100, STATE_IDLE, 40, BARON + HP, "/6  40" + RECOVERED},
-        {"to max", 2, 30, 40, 100, 40, 100, STATE_IDLE, 40, LULU + HP + FULLY, ""},
-        {"down", 10, 0, 40, 100, 0, -1, STATE_HALF_REVIVED, 0, BARON + TOPIC[1] + WAITING, ""},
-        {"down, open syllable", 2, 0, 40, 100, 0, -1, STATE_HALF_REVIVED, 0, LULU + TOPIC[0] + WAITING, ""},
-        {"half revived", 10, 0, 40, -1, 40, 0, STATE_IDLE, 40, BARON + HP + FULLY, ""},
-    };
     for (int16_t healer : {2, 3, 15}) {
-        for (const Case& c : cases) {
+        for (const healtest::HealCase& c : healtest::HEAL_CASES) {
             const std::string name = std::to_string(healer) + " " + c.what;
-            UnitRecord* ally = nullptr;
-            ModuleCase run{.classId = healer, .code = 0x0E};
-            run.prepare = [&](UnitRecord& s, UnitRecord& a) {
-                Ally(c.charId, c.hp, c.maxHp, c.stamina)(s, a);
-                ally = &a;
-            };
-            const ModuleRun r = RunModuleCase(run);
-            ASSERT_TRUE(r.Ended()) << name;
-            EXPECT_EQ(r.strikes, 0) << name;
-            EXPECT_EQ(ally->stats.hp, c.hpAfter) << name;
-            EXPECT_EQ(ally->stamina, c.staminaAfter) << name;
-            EXPECT_EQ(r.foe.state, c.stateAfter) << name;
-            if (c.healShown) { EXPECT_EQ(g_healShown, c.healShown) << name; }
-            EXPECT_FALSE(Shows(15, KAI + HP + FULLY)) << name;  // the ally's name, not the caster's
-            EXPECT_EQ(r.busy[0] + r.busy[1], 0) << name;
-            EXPECT_EQ(r.slotAfter, r.slotBefore) << name;
+            ModuleRun r;
+            ASSERT_NO_FATAL_FAILURE(healtest::RunHealCase({.classId = healer, .code = 0x0E}, 0, c, name, r));
+            // The ally's name, not the caster's.
+            EXPECT_FALSE(Shows(15, KAI + healtest::HP + healtest::FULLY)) << name;
             EXPECT_EQ(r.afterimageScheme, 0) << name;
             // The hermit heals from beside the ally and stays there.
             if (healer == 15) {
                 EXPECT_EQ(r.striker.x, r.foe.x - 8) << name;
             }
-            // The heal's own message stays: no damage message follows it.
-            EXPECT_TRUE(Shows(15, c.row15)) << name;
-            if (!c.row16.empty()) { EXPECT_TRUE(Shows(16, c.row16)) << name; }
         }
     }
 }
@@ -285,10 +234,10 @@ TEST_F(PartyModulesTest, CastsHealsAndFootstepsPlayTheirSounds) {
     EXPECT_EQ(volley.WavesOf(0), 0);
     for (int16_t summon : {0x10, 0x11}) EXPECT_EQ(RunModuleCase({.classId = 5, .code = summon}).WavesOf(4), 0) << summon;
     // The heal plays 0x2A on every tick of the light's descent.
-    const ModuleRun pixie = RunModuleCase({.classId = 2, .code = 0x0E, .prepare = Ally(10, 10, 100, 100)});
+    const ModuleRun pixie = RunModuleCase({.classId = 2, .code = 0x0E, .prepare = Ally(0, 10, 10, 100, 100)});
     EXPECT_GT(TicksInPhase(pixie, 4), 10);
     EXPECT_EQ(pixie.WavesOf(0x2A), TicksInPhase(pixie, 4));
-    const ModuleRun hermit = RunModuleCase({.classId = 15, .code = 0x0E, .prepare = Ally(10, 10, 100, 100)});
+    const ModuleRun hermit = RunModuleCase({.classId = 15, .code = 0x0E, .prepare = Ally(0, 10, 10, 100, 100)});
     EXPECT_EQ(hermit.WavesOf(0x2A), TicksInPhase(hermit, 4) + TicksInPhase(hermit, 5));
     // The wildcat's run splashes on background 5 and nowhere else; the
     // mole-man's walk splashes in the water (background 3).
@@ -378,7 +327,7 @@ TEST_F(PartyModulesTest, ActionsLoadTheirSheetAndFreeIt) {
     // The heals, on an ally.
     for (int16_t healer : {2, 15}) {
         const ModuleRun run =
-            RunModuleCase({.classId = healer, .code = 0x0E, .animated = true, .prepare = Ally(10, 10, 100, 100)});
+            RunModuleCase({.classId = healer, .code = 0x0E, .animated = true, .prepare = Ally(0, 10, 10, 100, 100)});
         ASSERT_EQ(run.actionSheets.size(), 1u) << healer;
         EXPECT_TRUE(modtest::IsSpriteFile(run.actionSheets[0], healer, 1)) << healer;
         EXPECT_TRUE(run.actionSheetFreed) << healer;
@@ -393,7 +342,7 @@ TEST_F(PartyModulesTest, TwoFramesLookAsSeen) {
         ModuleCase run;
         uint64_t hash;
     } cases[] = {
-        {{.classId = 2, .code = 0x0E, .animated = true, .snapshotTick = 42, .prepare = Ally(10, 10, 100, 100)},
+        {{.classId = 2, .code = 0x0E, .animated = true, .snapshotTick = 42, .prepare = Ally(0, 10, 10, 100, 100)},
          0x7234d020ad4cd071ull},
         {{.classId = 21, .code = 0x0F, .side = 1, .animated = true, .snapshotTick = 25}, 0x0a12af064b3153f0ull},
     };

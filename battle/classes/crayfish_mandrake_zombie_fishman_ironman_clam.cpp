@@ -28,8 +28,6 @@ constexpr int16_t PUFF_Y = 0xB0;
 
 BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
 
-int16_t EffectOf(int16_t side, int k) { return static_cast<int16_t>(Actor(side).firstEffectActor + k); }
-
 // The hit of these modules: kb 2 unless stated, the striker's own subPhase
 // starting again.
 void MonsterHit(int16_t side, int16_t knockback = 2) { HitFoe(side, knockback, true); }
@@ -130,8 +128,8 @@ int CrayfishManAmbush(int16_t side) {
     BattleActor& a = Actor(side);
     const int16_t foe = FoeOf(side);
     BattleActor& f = Actor(foe);
-    const int16_t arm = EffectOf(side, 0);
-    const int16_t claw = EffectOf(side, 1);
+    const int16_t arm = EffectActorOf(side, 0);
+    const int16_t claw = EffectActorOf(side, 1);
     switch (a.actionPhase) {
         case 0: OpenAction(side, {.sprite = SPRITE_CRAYFISH, .onActionSheet = true, .groundLine = true, .frame = 8}); break;
         case 1:
@@ -141,8 +139,8 @@ int CrayfishManAmbush(int16_t side) {
             }
             a.frame = 11;
             a.subPhase = 0;
-            NewActionActor(side, 12, static_cast<int16_t>(a.x + 23 * TowardStep(side)), BATTLE_GROUND_Y, LAYER_FRONT);
-            NewActionActor(side, 24, static_cast<int16_t>(a.x + 7 * TowardStep(side)), BATTLE_GROUND_Y, LAYER_BACK);
+            NewActionActor(side, 12, ColumnsToward(side, a.x, 23), BATTLE_GROUND_Y, LAYER_FRONT);
+            NewActionActor(side, 24, ColumnsToward(side, a.x, 7), BATTLE_GROUND_Y, LAYER_BACK);
             f.hitsTaken = 0;
             ++a.actionPhase;
             break;
@@ -171,7 +169,7 @@ int CrayfishManAmbush(int16_t side) {
                 a.frame = 25;
                 Actor(claw).x = a.x;
                 Actor(claw).frame = 26;
-                f.x = static_cast<int16_t>(a.x + 4 * TowardStep(side));
+                f.x = ColumnsToward(side, a.x, 4);
                 a.velocityY = -32;
                 a.savedX = 2;
                 a.groundY = BATTLE_GROUND_Y;
@@ -189,7 +187,7 @@ int CrayfishManAmbush(int16_t side) {
             const bool liftable = FoeLiftable(side);
             if (liftable) {
                 f.y = static_cast<int16_t>(a.y - 16);
-                f.x = static_cast<int16_t>(a.x + 3 * TowardStep(side));
+                f.x = ColumnsToward(side, a.x, 3);
             }
             if (a.velocityY < -8) {
                 if (g_combatantPhase[foe] == 0 && f.hitsTaken < 99 && TestStrikeHitBox(side, 0, -0x30, 6, 0x20) == 1)
@@ -231,13 +229,6 @@ int CrayfishManAmbush(int16_t side) {
 
 // ---- The mandrake ---------------------------------------------------------------
 
-void MandrakeRest(int16_t side) {
-    BattleActor& a = Actor(side);
-    a.loopFirst = a.loopLast = 0;
-    a.groundY = BATTLE_GROUND_Y;
-    AdvanceActorFrame(side);
-}
-
 // Its frames run up, it glides to the foe without a shadow and strikes while
 // they run back: one blow (variant 0) or up to two.
 int MandrakeStrike(int16_t side, int16_t variant) {
@@ -273,7 +264,7 @@ int MandrakeStrike(int16_t side, int16_t variant) {
         case 3:
             a.sheet = a.savedSheet;
             a.frame = 0;
-            CloseAction(side, {.idle = MandrakeRest});
+            CloseAction(side, {.idle = IdleOnGround});
             return 0;
         default: return FinishAction(side);
     }
@@ -298,7 +289,7 @@ int ZombieStrike(int16_t side) {
             } else if (StrikeWindow(side, 1, {0, -0x30, 8, 0x20})) {
                 MonsterHit(side);
                 a.firstEffectActor = g_nextActorSlot;
-                const int16_t behind = static_cast<int16_t>(Actor(foe).x + 2 * TowardStep(side));
+                const int16_t behind = ColumnsToward(side, Actor(foe).x, 2);
                 const int16_t mark = NewActionActor(side, 6, behind, BATTLE_GROUND_Y, LAYER_BACK);
                 Actor(mark).drawFlags ^= 1;
                 a.subPhase = 0;
@@ -307,7 +298,7 @@ int ZombieStrike(int16_t side) {
             break;
         case 3:
             if (++a.subPhase > 3) {
-                HideBattleActor(EffectOf(side, 0));
+                HideBattleActor(EffectActorOf(side, 0));
                 ReleaseEffectActors(side);
                 a.sheet = a.savedSheet;
                 a.frame = 7;
@@ -372,7 +363,7 @@ int FishManStrike(int16_t side) {
 // shot strikes on arrival whatever the foe is doing.
 int FishManShoot(int16_t side, int16_t variant) {
     BattleActor& a = Actor(side);
-    const int16_t shot = EffectOf(side, 0);
+    const int16_t shot = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0: OpenAction(side, {.sprite = SPRITE_FISH_MAN, .onActionSheet = true, .frame = 6}); return 0;
         case 1:
@@ -400,8 +391,7 @@ int FishManShoot(int16_t side, int16_t variant) {
             a.y = BATTLE_GROUND_Y;
             a.frame = variant == 0 ? 13 : 11;
             a.firstEffectActor = g_nextActorSlot;
-            NewActionActor(side, variant == 0 ? 15 : 16, static_cast<int16_t>(a.x + 2 * TowardStep(side)),
-                           BATTLE_GROUND_Y, LAYER_FRONT);
+            NewActionActor(side, variant == 0 ? 15 : 16, ColumnsToward(side, a.x, 2), BATTLE_GROUND_Y, LAYER_FRONT);
             ++a.actionPhase;
             PanCameraFast(side);
             return 0;
@@ -432,11 +422,11 @@ int FishManShoot(int16_t side, int16_t variant) {
 // A puff of steam, a walk and a punch.
 int IronManPunch(int16_t side) {
     BattleActor& a = Actor(side);
-    const int16_t puff = EffectOf(side, 0);
+    const int16_t puff = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0: {
             OpenOnSheet(side, SPRITE_IRON_MAN);
-            const int16_t s = NewActionActor(side, 6, static_cast<int16_t>(a.x + 4 * TowardStep(side)), PUFF_Y, LAYER_FRONT);
+            const int16_t s = NewActionActor(side, 6, ColumnsToward(side, a.x, 4), PUFF_Y, LAYER_FRONT);
             Actor(s).drawFlags = 0;  // never mirrored
             return 0;
         }

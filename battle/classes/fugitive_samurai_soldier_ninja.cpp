@@ -399,7 +399,7 @@ int NinjaCloneCombo(int16_t side) {
             break;
         case 4: {
             BattleActor& c = Actor(c0);
-            c.x = static_cast<int16_t>(Actor(foe).x + 6 * TowardStep(side));
+            c.x = ColumnsToward(side, Actor(foe).x, 6);
             c.drawFlags ^= 1;
             c.frame = 17;
             ++n.actionPhase;
@@ -515,12 +515,13 @@ int NinjaCloneCombo(int16_t side) {
 
 // ---- Entries ------------------------------------------------------------------
 
+constexpr ClassModuleSpec STANDING_ROW = StandingClassSpec(5);
 constexpr ClassModuleSpec FUGITIVE_SPEC =
-    StandingFighterSpec({WithoutVariant<FugitiveStrike>}, {FugitiveJumpStrike, 0}, {FugitiveJumpStrike, 1});
+    WithActions(STANDING_ROW, {WithoutVariant<FugitiveStrike>}, {FugitiveJumpStrike, 0}, {FugitiveJumpStrike, 1});
 constexpr ClassModuleSpec SAMURAI_SPEC =
-    StandingFighterSpec({SamuraiCut, 0}, {SamuraiCut, 1}, {WithoutVariant<SamuraiLeapCut>});
+    WithActions(STANDING_ROW, {SamuraiCut, 0}, {SamuraiCut, 1}, {WithoutVariant<SamuraiLeapCut>});
 constexpr ClassModuleSpec SOLDIER_SPEC =
-    StandingFighterSpec({SoldierStrike, 0}, {SoldierStrike, 1}, {WithoutVariant<SoldierJumpStrike>});
+    WithActions(STANDING_ROW, {SoldierStrike, 0}, {SoldierStrike, 1}, {WithoutVariant<SoldierJumpStrike>});
 constexpr ClassModuleSpec NINJA_SPEC = {
     .hitPair = {{0, 2}, {2, 1}, {2, 2}, {2, 1}},
     .stillFrame = {2, 1},

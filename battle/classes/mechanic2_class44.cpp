@@ -35,8 +35,6 @@ constexpr int16_t g_class44ComboFrames[FLURRY_TICKS] = {0,  1,  5,  6,  7,  0,  
 
 BattleActor& Part(int16_t side, int16_t k) { return g_battleActors[EffectActorOf(side, k)]; }
 
-bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
-
 bool CloseMechanic2(int16_t side) {
     return CloseAction(side, {.idle = Mechanic2PoseParts, .clearBusy = true});
 }
@@ -357,7 +355,7 @@ int Class44CloneAttack(int16_t side) {
             }
             StepBackJump(side);
             for (int16_t k = 1; k <= 2; ++k) {
-                const int16_t d = static_cast<int16_t>(a.firstEffectActor + k);
+                const int16_t d = EffectActorOf(side, k);
                 BattleActor& double_ = g_battleActors[d];
                 double_.x = double_.savedX;
                 double_.y = double_.velocityY;
@@ -373,7 +371,7 @@ int Class44CloneAttack(int16_t side) {
             StepBackJump(side);
             if (a.y >= BATTLE_GROUND_Y) {
                 a.y = BATTLE_GROUND_Y;
-                for (int16_t k = 0; k < 3; ++k) HideBattleActor(static_cast<int16_t>(a.firstEffectActor + k));
+                for (int16_t k = 0; k < 3; ++k) HideBattleActor(EffectActorOf(side, k));
                 ReleaseEffectActors(side);
                 ++a.actionPhase;
             }

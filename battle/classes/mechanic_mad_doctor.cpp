@@ -69,14 +69,6 @@ bool DropCharge(int16_t side, int16_t lastGrowing, int16_t fallFrame, int16_t la
     return true;
 }
 
-// The last step of the doctor's actions: like FinishAction, but the doctor
-// stays in its action state (and at its height) until the next placing.
-int FinishInActionState(int16_t side) {
-    ShowDamageMessage(FoeOf(side));
-    g_combatantPhase[side] = 0;
-    return 1;
-}
-
 void OpenDoctorAction(int16_t side) {
     OpenAction(side, {.sprite = MAD_DOCTOR_CLASS, .onActionSheet = true, .groundLine = true,
                       .pose = SHADOW_AIRBORNE_LOW, .frame = 0});
@@ -353,7 +345,7 @@ int MadDoctorStrike(int16_t side) {
             if (StrikeWindow(side, 2, DOCTOR_STRIKE_BOX)) HitFoe(side, 2, true);
             break;
         case 6: CloseAction(side); break;
-        default: return FinishInActionState(side);
+        default: return FinishKeepingState(side);  // the doctor stays in its action state, at its height
     }
     PanCameraSlow(side);
     return 0;
@@ -392,7 +384,7 @@ int MadDoctorThrowFlasks(int16_t side) {
             }
             break;
         case 3: CloseAction(side); break;
-        default: return FinishInActionState(side);
+        default: return FinishKeepingState(side);  // the doctor stays in its action state, at its height
     }
     PanCameraSlow(side);
     return 0;

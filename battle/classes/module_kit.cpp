@@ -22,7 +22,7 @@ constexpr int SOUND_FOOTSTEP = 0x38;
 
 void MoveToward(int16_t actor, int16_t side, int16_t columns) {
     BattleActor& a = g_battleActors[actor];
-    a.x = static_cast<int16_t>(a.x + columns * TowardStep(side));
+    a.x = ColumnsToward(side, a.x, columns);
 }
 
 int16_t DistanceToFoe(int16_t actor, int16_t side) {
@@ -286,13 +286,22 @@ int16_t MakeActionEffect(int16_t side, int16_t frame, int16_t x, int16_t y, int1
 // ---- Standing classes, action actors, kept frames ----------------------------
 
 int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer) {
-    const int16_t e = MakeEffectActor(g_actionSheetSlot, frame, x, y, layer, g_battleActors[side].drawFlags);
+    const int16_t e = MakeActionEffect(side, frame, x, y, layer);
     BattleActor& a = g_battleActors[e];
-    a.savedX = a.velocityY = a.subPhase = 0;
+    a.savedX = a.velocityY = 0;
     return e;
 }
 
+void IdleOnGround(int16_t side) {
+    BattleActor& a = g_battleActors[side];
+    a.loopFirst = a.loopLast = 0;
+    a.groundY = BATTLE_GROUND_Y;
+    AdvanceActorFrame(side);
+}
+
 bool FoeStands(int16_t side) { return g_combatant[FoeOf(side)]->hp != 0; }
+
+bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
 
 int FinishKeepingState(int16_t side) {
     ShowDamageMessage(FoeOf(side));

@@ -153,20 +153,7 @@ inline bool OffField(int16_t side, int16_t x, int16_t rightEdge, int16_t leftEdg
     return side == 0 ? x > rightEdge : x < leftEdge;
 }
 
-// ---- Standing fighters ------------------------------------------------------------
-
-// The entry row most standing classes share: idle 0..0 with shadow pose 1,
-// hit pairs (0,1), (1,2), (1,1), (1,2), still frames 1 and 2, the bouncing
-// knock-out on 2..4, down frames 6 and 5.
-constexpr ClassModuleSpec StandingFighterSpec() {
-    return {
-        .idlePair = {0, 0},
-        .hitPair = {{0, 1}, {1, 2}, {1, 1}, {1, 2}},
-        .stillFrame = {1, 2},
-        .knockOutPair = {2, 4},
-        .downFrame = {6, 5},
-    };
-}
+// ---- Action rows ------------------------------------------------------------------
 
 // An action row for an action that takes the side only.
 template <int (*Action)(int16_t)>
@@ -257,13 +244,24 @@ constexpr ClassModuleSpec WithActions(ClassModuleSpec spec, ModuleActionRow c, M
     return spec;
 }
 
-// An effect actor of the running action: the action sheet, the striker's
-// facing, its own counters (savedX, velocityY, subPhase) at 0.
+// The most common standing row (half revived on frame 5) with 0x0C..0x0E.
+// Old name, kept for the modules that still call it.
+constexpr ClassModuleSpec StandingFighterSpec(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e) {
+    return WithActions(StandingClassSpec(5), c, d, e);
+}
+
+// MakeActionEffect with the other counters (savedX, velocityY) at 0 too;
+// MakeActionEffect leaves them as the slot's last user left them.
 int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer);
 // The idle step of a close that leaves the body on the frame it shows.
 inline void KeepFrame(int16_t) {}
+// The idle step of a close that puts the body back on the idle pair 0..0 on
+// the ground line.
+void IdleOnGround(int16_t side);
 // Whether the foe of `side` still has hit points.
 bool FoeStands(int16_t side);
+// Whether the foe of `side` is over its reaction (g_combatantPhase [foe] 0).
+bool FoeIdle(int16_t side);
 // The last step of an action that leaves its state at the action code: the
 // damage message once more, the side no longer busy; 1. Run again on every
 // later tick of the exchange, it changes nothing else.
@@ -271,13 +269,3 @@ int FinishKeepingState(int16_t side);
 // The last step of an action that has shown its own message (a heal) or
 // none: the side no longer busy, idle again; 1.
 int FinishQuietly(int16_t side);
-// ---- Standing fighters' actions ---------------------------------------------------
-
-// The standing row with the class's actions 0x0C, 0x0D and 0x0E.
-constexpr ClassModuleSpec StandingFighterSpec(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e) {
-    ClassModuleSpec spec = StandingFighterSpec();
-    spec.actions[0] = c;
-    spec.actions[1] = d;
-    spec.actions[2] = e;
-    return spec;
-}

@@ -310,11 +310,7 @@ int ShadowManAttack(int16_t side) {
                 ++figure.frame;
                 break;
             }
-            {
-                const int16_t index = MakeActionEffect(side, 8, a.x, BATTLE_GROUND_Y, LAYER_FRONT);
-                g_battleActors[index].savedX = 0;
-                g_battleActors[index].velocityY = 0;
-            }
+            NewActionActor(side, 8, a.x, BATTLE_GROUND_Y, LAYER_FRONT);
             figure.frame = 7;
             ++a.actionPhase;
             break;

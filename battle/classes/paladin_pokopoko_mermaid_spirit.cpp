@@ -40,10 +40,8 @@ constexpr int16_t g_spiritChargeFrames[18] = {0, 1, 0, 1, 0, 1, 2, 1, 2, 3, 2, 3
 
 BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
 
-int16_t EffectOf(int16_t side, int k) { return static_cast<int16_t>(Actor(side).firstEffectActor + k); }
-
 int16_t AheadOf(int16_t side, int16_t columns) {
-    return static_cast<int16_t>(Actor(side).x + columns * TowardStep(side));
+    return ColumnsToward(side, Actor(side).x, columns);
 }
 
 // The class's B sheet, the body on it at once.
@@ -88,7 +86,7 @@ int PaladinFinishStrike(int16_t side) {
 int PaladinStrike0C(int16_t side) {
     BattleActor& a = Actor(side);
     const int16_t foe = FoeOf(side);
-    const int16_t effect = EffectOf(side, 0);
+    const int16_t effect = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0: OpenOnSheet(side, SPRITE_PALADIN, 0); [[fallthrough]];
         case 1:
@@ -129,7 +127,7 @@ int PaladinStrike0C(int16_t side) {
 int PaladinStrike0D(int16_t side) {
     BattleActor& a = Actor(side);
     const int16_t foe = FoeOf(side);
-    const int16_t lance = EffectOf(side, 0);
+    const int16_t lance = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0: OpenOnSheet(side, SPRITE_PALADIN); [[fallthrough]];
         case 1:
@@ -176,7 +174,7 @@ int PaladinStrike0D(int16_t side) {
 int PaladinCastHeal(int16_t side) {
     BattleActor& a = Actor(side);
     const int16_t ally = FoeOf(side);
-    const int16_t light = EffectOf(side, 0);
+    const int16_t light = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0:
             OpenAction(side, {.sprite = SPRITE_PALADIN, .onActionSheet = true, .groundLine = true, .frame = 6});
@@ -245,9 +243,9 @@ int PaladinCastHolySpell(int16_t side) {
     BattleActor& a = Actor(side);
     const int16_t foe = FoeOf(side);
     BattleActor& f = Actor(foe);
-    const int16_t aura = EffectOf(side, 0);
-    const int16_t pillar = EffectOf(side, 1);
-    const int16_t orbit = EffectOf(side, 2);
+    const int16_t aura = EffectActorOf(side, 0);
+    const int16_t pillar = EffectActorOf(side, 1);
+    const int16_t orbit = EffectActorOf(side, 2);
     switch (a.actionPhase) {
         case 0:
             OpenOnSheet(side, SPRITE_PALADIN, 9);
@@ -347,8 +345,8 @@ int PokopokoStrike(int16_t side) {
 int PokopokoCastHeal(int16_t side) {
     BattleActor& a = Actor(side);
     const int16_t target = FoeOf(side);
-    const int16_t light = EffectOf(side, 0);
-    const int16_t glow = EffectOf(side, 1);
+    const int16_t light = EffectActorOf(side, 0);
+    const int16_t glow = EffectActorOf(side, 1);
     switch (a.actionPhase) {
         case 0:
             OpenAction(side, {.sprite = SPRITE_POKOPOKO, .onActionSheet = true, .groundLine = true, .frame = 5});
@@ -413,7 +411,7 @@ int PokopokoCastHeal(int16_t side) {
 // and frame 4 of her base sheet until the exchange ends.
 int MermaidShoot(int16_t side, int16_t variant) {
     BattleActor& a = Actor(side);
-    const int16_t shot = EffectOf(side, 0);
+    const int16_t shot = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0: OpenOnSheet(side, SPRITE_MERMAID); return 0;
         case 1:
@@ -461,7 +459,7 @@ int MermaidShoot(int16_t side, int16_t variant) {
 // A charge, then one shot that can strike up to three times.
 int SpiritShoot(int16_t side) {
     BattleActor& a = Actor(side);
-    const int16_t shot = EffectOf(side, 0);
+    const int16_t shot = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0: OpenOnSheet(side, SPRITE_SPIRIT); return 0;
         case 1:
@@ -521,7 +519,7 @@ int SpiritShootVolley(int16_t side) {
             return 0;
         case 2:
             ++a.frame;
-            for (int k = 0; k < a.subPhase; ++k) MoveToward(EffectOf(side, k), side, 2);
+            for (int k = 0; k < a.subPhase; ++k) MoveToward(EffectActorOf(side, k), side, 2);
             if (a.frame > 10) {
                 a.frame = 8;
                 NewActionActor(side, 0x0B, AheadOf(side, 3), BATTLE_GROUND_Y, LAYER_FRONT);
@@ -534,14 +532,14 @@ int SpiritShootVolley(int16_t side) {
             return 0;
         case 3: {
             for (int k = 0; k < 3; ++k) {
-                const int16_t shot = EffectOf(side, k);
+                const int16_t shot = EffectActorOf(side, k);
                 MoveToward(shot, side, 2);
                 if (DistanceToFoe(shot, side) < 4 && ProjectileWindow(side, shot, 3, {0, -0x30, 4, 0x20})) {
                     StrikeWithoutBox(side, 2);
                     Actor(shot).y = 0;
                 }
             }
-            const int16_t last = EffectOf(side, 2);
+            const int16_t last = EffectActorOf(side, 2);
             if (OffField(side, Actor(last).x, VOLLEY_RIGHT, VOLLEY_LEFT)) {
                 HideBattleActor(last);
                 ReleaseEffectActors(side);

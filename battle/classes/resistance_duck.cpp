@@ -36,9 +36,7 @@ constexpr int16_t g_resistanceComboHits[12] = {0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 
 
 BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
 
-bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
 int16_t FoeHits(int16_t side) { return Actor(FoeOf(side)).hitsTaken; }
-bool FoeDown(int16_t side) { return g_combatant[FoeOf(side)]->hp == 0; }
 
 // The close of both classes: it clears the busy flag.
 void Close(int16_t side) { CloseAction(side, {.clearBusy = true}); }
@@ -98,7 +96,7 @@ int ResistanceLaunchCombo(int16_t side) {
             if (WalkTo(side, 6)) {
                 a.frame = 3;
                 // The partner faces the foe from behind it.
-                const int16_t p = MakeEffectActor(a.sheet, 20, static_cast<int16_t>(f.x + 4 * TowardStep(side)),
+                const int16_t p = MakeEffectActor(a.sheet, 20, ColumnsToward(side, f.x, 4),
                                                   BATTLE_GROUND_Y, LAYER_BACK, static_cast<int16_t>(a.drawFlags ^ 1));
                 Actor(p).savedX = Actor(p).velocityY = Actor(p).subPhase = 0;
                 a.firstEffectActor = p;
@@ -415,7 +413,7 @@ int DuckRushWithTrail(int16_t side) {
             }
             break;
         case 3:
-            if (FoeDown(side)) {
+            if (!FoeStands(side)) {
                 ++a.actionPhase;
                 break;
             }
@@ -437,14 +435,14 @@ int DuckRushWithTrail(int16_t side) {
             }
             break;
         case 4:
-            if (FoeDown(side)) {
+            if (!FoeStands(side)) {
                 ++a.actionPhase;
                 break;
             }
             StepPeckFrame(side);
             if (FoeIdle(side) && FoeHits(side) < 8) {
                 PeckFoe(side);
-                if (FoeHits(side) == 7 || FoeDown(side)) {
+                if (FoeHits(side) == 7 || !FoeStands(side)) {
                     a.subPhase = 0;
                     a.velocityY = -0x18;
                     a.frame = 14;
@@ -455,7 +453,7 @@ int DuckRushWithTrail(int16_t side) {
             break;
         case 5:
             // A foe that falls to a stomp ends the stomps at once.
-            if (FoeDown(side)) {
+            if (!FoeStands(side)) {
                 ++a.actionPhase;
                 break;
             }
@@ -499,25 +497,11 @@ int DuckRushWithTrail(int16_t side) {
 
 constexpr ModuleActionRow Strike(int16_t variant) { return {.run = ResistanceStrike, .variant = variant}; }
 
-constexpr ClassModuleSpec ResistanceSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
-    s.actions[0] = Strike(0);
-    s.actions[1] = Strike(1);
-    s.actions[2] = SideAction<ResistanceLaunchCombo>();
-    return s;
-}
-
-constexpr ClassModuleSpec DuckSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
-    s.actions[0] = SideAction<DuckStrike0C>();
-    s.actions[1] = SideAction<DuckStrike0D>();
-    s.actions[2] = SideAction<DuckHeadStomp>();
-    s.actions[3] = SideAction<DuckRushWithTrail>();
-    return s;
-}
-
-constexpr ClassModuleSpec RESISTANCE_SPEC = ResistanceSpec();
-constexpr ClassModuleSpec DUCK_SPEC = DuckSpec();
+constexpr ClassModuleSpec RESISTANCE_SPEC =
+    WithActions(StandingClassSpec(5), Strike(0), Strike(1), SideAction<ResistanceLaunchCombo>());
+constexpr ClassModuleSpec DUCK_SPEC = WithActions(StandingClassSpec(5), SideAction<DuckStrike0C>(),
+                                                  SideAction<DuckStrike0D>(), SideAction<DuckHeadStomp>(),
+                                                  SideAction<DuckRushWithTrail>());
 
 }  // namespace
 

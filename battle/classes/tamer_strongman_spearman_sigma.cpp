@@ -32,8 +32,6 @@ constexpr int16_t g_tamerAnimalFrames[6] = {7, 7, 7, 10, 13, 19};
 
 BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
 
-int16_t EffectOf(int16_t side, int k) { return static_cast<int16_t>(Actor(side).firstEffectActor + k); }
-
 // An actor has reached the foe once it is within 4 columns, and stays so
 // after it has run past.
 bool Passed(int16_t actor, int16_t side) { return DistanceToFoe(actor, side) <= 4; }
@@ -80,15 +78,15 @@ void MakePack(int16_t side) {
 bool RunPack(int16_t side) {
     BattleActor& tamer = Actor(side);
     for (int k = 0; k < 3; ++k) {
-        const int16_t e = EffectOf(side, k);
+        const int16_t e = EffectActorOf(side, k);
         RunAnimal(e, side, 7, true);
         if (Passed(e, side) && FoeIdleWith(side, 0)) HitFoe(side, 1);
     }
-    const int16_t second = EffectOf(side, 3);
+    const int16_t second = EffectActorOf(side, 3);
     RunAnimal(second, side, 10, false);
     if (Passed(second, side) && FoeIdleWith(side, 1) && FoeStands(side)) HitFoe(side, 1);
 
-    const int16_t leader = EffectOf(side, 4);
+    const int16_t leader = EffectActorOf(side, 4);
     BattleActor& l = Actor(leader);
     ++l.subPhase;
     if (DistanceToFoe(leader, side) < 4 && FoeIdleWith(side, 2) && FoeStands(side)) HitFoe(side, 1);
@@ -97,7 +95,7 @@ bool RunPack(int16_t side) {
     tamer.savedX = static_cast<int16_t>(l.x + 2 * AwayStep(side));
 
     // The follower catches up two columns behind the leader every fourth tick.
-    const int16_t follower = EffectOf(side, 5);
+    const int16_t follower = EffectActorOf(side, 5);
     BattleActor& w = Actor(follower);
     w.layer = LAYER_MIDDLE;
     ++w.subPhase;
@@ -109,7 +107,7 @@ bool RunPack(int16_t side) {
 void MakeLoneAnimal(int16_t side) { MakeAnimal(side, 10); }
 
 bool RunLoneAnimal(int16_t side) {
-    const int16_t e = EffectOf(side, 0);
+    const int16_t e = EffectActorOf(side, 0);
     RunAnimal(e, side, 10, false);
     if (Passed(e, side) && FoeIdleWith(side, 0) && FoeStands(side)) HitFoe(side, 1);
     return OffTheField(side, e);
@@ -123,14 +121,14 @@ void MakePair(int16_t side) {
 bool RunPair(int16_t side) {
     const int16_t foe = FoeOf(side);
     for (int k = 0; k < 2; ++k) {
-        const int16_t e = EffectOf(side, k);
+        const int16_t e = EffectActorOf(side, k);
         RunAnimal(e, side, 7, true);
         // A foe already down is struck no more: each blow would cost a
         // countering tamer stamina and hold the knock-out back.
         if (Passed(e, side) && g_combatantPhase[foe] == 0 && Actor(foe).hitsTaken < 2 && FoeStands(side))
             HitFoe(side, 1);
     }
-    return OffTheField(side, EffectOf(side, 1));
+    return OffTheField(side, EffectActorOf(side, 1));
 }
 
 struct TamerCall {
@@ -169,7 +167,7 @@ int TamerAttack(int16_t side, const TamerCall& call) {
             return 0;
         case 3: CloseAction(side, {.clearBusy = true}); return 0;
         default:
-            for (int k = 0; k < call.animals; ++k) HideBattleActor(EffectOf(side, k));
+            for (int k = 0; k < call.animals; ++k) HideBattleActor(EffectActorOf(side, k));
             ReleaseEffectActors(side);
             return FinishAction(side);
     }
@@ -194,7 +192,7 @@ constexpr GroundWave GROUND_WAVES[] = {
 
 int ThrowGroundWave(int16_t side, const GroundWave& g) {
     BattleActor& a = Actor(side);
-    const int16_t wave = EffectOf(side, 0);
+    const int16_t wave = EffectActorOf(side, 0);
     switch (a.actionPhase) {
         case 0: OpenAction(side, {.sprite = g.sprite, .variant = g.variant, .onActionSheet = true}); return 0;
         case 1:
@@ -202,7 +200,7 @@ int ThrowGroundWave(int16_t side, const GroundWave& g) {
                 ++a.frame;
             } else {
                 a.frame = 4;
-                NewActionActor(side, 5, static_cast<int16_t>(a.x + 4 * TowardStep(side)), BATTLE_GROUND_Y, LAYER_FRONT);
+                NewActionActor(side, 5, ColumnsToward(side, a.x, 4), BATTLE_GROUND_Y, LAYER_FRONT);
                 PlaySoundEffect(SOUND_STOMP);
                 ++a.actionPhase;
             }
@@ -297,8 +295,8 @@ void RestOnFrame7(int16_t side) { Actor(side).frame = 7; }
 // down on the foe.
 int SpearmanThrowSpear(int16_t side) {
     BattleActor& a = Actor(side);
-    const int16_t figure = EffectOf(side, 0);
-    const int16_t spear = EffectOf(side, 1);
+    const int16_t figure = EffectActorOf(side, 0);
+    const int16_t spear = EffectActorOf(side, 1);
     switch (a.actionPhase) {
         case 0: OpenAction(side, {.sprite = SPRITE_SPEARMAN}); return 0;
         case 1:
@@ -312,7 +310,7 @@ int SpearmanThrowSpear(int16_t side) {
             GravityStep(side, 12);
             if (a.velocityY >= 0) {
                 a.frame = 7;
-                NewActionActor(side, 8, static_cast<int16_t>(a.x + 2 * TowardStep(side)), a.y, LAYER_BACK);
+                NewActionActor(side, 8, ColumnsToward(side, a.x, 2), a.y, LAYER_BACK);
                 PlaySoundEffect(SOUND_SPEAR);
                 ++a.actionPhase;
             }

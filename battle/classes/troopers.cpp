@@ -61,14 +61,6 @@ void StrikeToFrame(int16_t side, int16_t last, int16_t maxHits) {
 
 // ---- Infantry -----------------------------------------------------------------
 
-// The idle step of the infantry's close: its idle pair back first.
-void InfantryIdleStep(int16_t side) {
-    BattleActor& a = Actor(side);
-    a.loopFirst = a.loopLast = 0;
-    a.groundY = BATTLE_GROUND_Y;
-    AdvanceActorFrame(side);
-}
-
 // A walk-up strike over the entry's pair; variant 3 strikes twice.
 int InfantryStrike(int16_t side, int16_t variant) {
     BattleActor& a = Actor(side);
@@ -90,7 +82,7 @@ int InfantryStrike(int16_t side, int16_t variant) {
             // One strike only: on to the close, which waits for the next tick.
             ++a.actionPhase;
             break;
-        case 4: CloseAction(side, {.idle = InfantryIdleStep}); break;
+        case 4: CloseAction(side, {.idle = IdleOnGround}); break;
         default: FinishAction(side); PanCameraSlow(side); return 1;
     }
     PanCameraSlow(side);
@@ -212,8 +204,7 @@ int AirTrooperDrop(int16_t side) {
             } else {
                 a.frame = 10;
                 a.firstEffectActor = g_nextActorSlot;
-                const int16_t b = MakeEffectActor(g_actionSheetSlot, 11,
-                                                  static_cast<int16_t>(a.x + 2 * TowardStep(side)),
+                const int16_t b = MakeEffectActor(g_actionSheetSlot, 11, ColumnsToward(side, a.x, 2),
                                                   static_cast<int16_t>(a.y + 8), LAYER_FRONT, a.drawFlags);
                 Actor(b).savedX = 8;
                 Actor(b).velocityY = 0;
@@ -295,8 +286,8 @@ int CannonTrooperFireShell(int16_t side) {
                 a.frame = 14;
                 MoveToward(side, side, -1);  // the recoil
                 a.firstEffectActor = g_nextActorSlot;
-                const int16_t s = MakeEffectActor(g_actionSheetSlot, 15, static_cast<int16_t>(a.x + 2 * TowardStep(side)),
-                                                  a.y, LAYER_BACK, a.drawFlags);
+                const int16_t s =
+                    MakeEffectActor(g_actionSheetSlot, 15, ColumnsToward(side, a.x, 2), a.y, LAYER_BACK, a.drawFlags);
                 Actor(s).savedX = 8;
                 Actor(s).velocityY = -20;
                 Actor(s).subPhase = 0;

@@ -40,14 +40,11 @@ constexpr HitBox BURST_BOX = {0, -0x30, 6, 0x80};
 constexpr int16_t g_moleHopHeights[8] = {8, 12, 14, 15, 15, 14, 12, 8};
 
 BattleActor& Actor(int16_t index) { return g_battleActors[index]; }
-BattleActor& FoeActor(int16_t side) { return Actor(FoeOf(side)); }
-
-bool FoeIdle(int16_t side) { return g_combatantPhase[FoeOf(side)] == 0; }
 
 // The foe's actor placed relative to the striker: `columns` toward the foe
 // (negative: behind the striker), and `dy` pixels from its y.
 void PlaceFoeX(int16_t side, int16_t columns) {
-    FoeActor(side).x = static_cast<int16_t>(Actor(side).x + columns * TowardStep(side));
+    FoeActor(side).x = ColumnsToward(side, Actor(side).x, columns);
 }
 
 void PlaceFoe(int16_t side, int16_t columns, int16_t dy) {
@@ -569,7 +566,7 @@ int MoleManBurrowStrike(int16_t side) {
 }
 
 constexpr ClassModuleSpec BeastSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
+    ClassModuleSpec s = StandingClassSpec(5);
     s.pose[STATE_IDLE] = SHADOW_LYING;
     return s;
 }

@@ -355,7 +355,7 @@ int HermitShootBolt(int16_t side) {
             if (a.frame < 0x0B) {
                 ++a.frame;
                 for (int16_t k = 0; k < a.subPhase; ++k) {
-                    const int16_t bolt = static_cast<int16_t>(a.firstEffectActor + k);
+                    const int16_t bolt = EffectActorOf(side, k);
                     MoveToward(bolt, side, 3);
                     Actor(bolt).subPhase = static_cast<int16_t>(Actor(bolt).subPhase ^ 1);
                     Actor(bolt).frame = static_cast<int16_t>(0x17 + Actor(bolt).subPhase);
@@ -363,7 +363,7 @@ int HermitShootBolt(int16_t side) {
             } else {
                 a.frame = 10;
                 const int16_t bolt =
-                    MakeEffectActor(g_actionSheetSlot, 0x17, static_cast<int16_t>(a.x + 6 * TowardStep(side)),
+                    MakeEffectActor(g_actionSheetSlot, 0x17, ColumnsToward(side, a.x, 6),
                                     static_cast<int16_t>(BATTLE_GROUND_Y + TableAt(g_hermitBoltHeights, a.subPhase)),
                                     LAYER_FRONT, a.drawFlags);
                 Actor(bolt).savedX = Actor(bolt).subPhase = 0;
@@ -374,7 +374,7 @@ int HermitShootBolt(int16_t side) {
             break;
         case 3:
             for (int16_t k = 0; k < 3; ++k) {
-                const int16_t bolt = static_cast<int16_t>(a.firstEffectActor + k);
+                const int16_t bolt = EffectActorOf(side, k);
                 MoveToward(bolt, side, 3);
                 // A bolt passes the foe faster than its reaction lasts: one hit each.
                 if (DistanceToFoe(bolt, side) < 4 && ProjectileWindow(side, bolt, 4, BOLT_BOX)) HitFoe(side, 1, true);
@@ -396,13 +396,13 @@ int HermitShootBolt(int16_t side) {
 constexpr ModuleActionRow Cast(ModuleAction cast, int16_t variant) { return {.run = cast, .variant = variant}; }
 
 constexpr ClassModuleSpec WizardSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
+    ClassModuleSpec s = StandingClassSpec(5);
     for (int16_t v = 0; v < 4; ++v) s.actions[v] = Cast(WizardCastSpell, v);
     return s;
 }
 
 constexpr ClassModuleSpec SaberSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
+    ClassModuleSpec s = StandingClassSpec(5);
     for (int16_t v = 0; v < 4; ++v) s.actions[v] = Cast(SaberCastSpell, v);
     s.actions[4] = SideAction<SaberDropStrike>();
     s.actions[5] = SideAction<SaberSweep>();
@@ -410,7 +410,7 @@ constexpr ClassModuleSpec SaberSpec() {
 }
 
 constexpr ClassModuleSpec HermitSpec() {
-    ClassModuleSpec s = StandingFighterSpec();
+    ClassModuleSpec s = StandingClassSpec(5);
     s.idle = HermitToggleIdleFrame;
     s.pose[STATE_IDLE] = POSE_UNCHANGED;
     s.groundWhenDown[0] = true;

@@ -4,12 +4,17 @@
 // runs these rows through its own heal action.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "battle/battle_flow.h"
 #include "battle/class_modules.h"
 #include "campaign/units.h"
+#include "tests/support/class_module_harness.h"
+#include "tests/support/class_module_text_fixture.h"
 
 namespace healtest {
 
@@ -55,6 +60,30 @@ inline std::function<void(UnitRecord&, UnitRecord&)> Ally(int16_t kind, int16_t 
 
 inline std::function<void(UnitRecord&, UnitRecord&)> AllyOf(int16_t kind, const HealCase& c) {
     return Ally(kind, c.charId, c.hp, c.maxHp, c.stamina);
+}
+
+// Runs `run` on the ally of `c` (of `allyKind`) into `r` and checks what
+// every heal leaves: the action over without a blow, the ally's record and
+// state, the amount shown, both sides free, every slot given back, and the
+// heal's own message with no damage message after it.
+inline void RunHealCase(modtest::ModuleCase run, int16_t allyKind, const HealCase& c, const std::string& name,
+                        modtest::ModuleRun& r) {
+    UnitRecord* ally = nullptr;
+    run.prepare = [&](UnitRecord& s, UnitRecord& a) {
+        AllyOf(allyKind, c)(s, a);
+        ally = &a;
+    };
+    r = modtest::RunModuleCase(run);
+    ASSERT_TRUE(r.Ended()) << name;
+    EXPECT_EQ(r.strikes, 0) << name;
+    EXPECT_EQ(ally->stats.hp, c.hpAfter) << name;
+    EXPECT_EQ(ally->stamina, c.staminaAfter) << name;
+    EXPECT_EQ(r.foe.state, c.stateAfter) << name;
+    if (c.healShown) { EXPECT_EQ(g_healShown, c.healShown) << name; }
+    EXPECT_EQ(r.busy[0] + r.busy[1], 0) << name;
+    EXPECT_EQ(r.slotAfter, r.slotBefore) << name;
+    EXPECT_TRUE(modtest::ClassModuleTextTest::Shows(15, c.row15)) << name;
+    if (!c.row16.empty()) { EXPECT_TRUE(modtest::ClassModuleTextTest::Shows(16, c.row16)) << name; }
 }
 
 }  // namespace healtest
