@@ -55,9 +55,10 @@ TEST_F(ShootersDancerSuccubusTest, EveryShooterActionEnds) {
         {{.classId = 13, .code = 0x0E, .foe = Foe::OneHp}, 1, "T2", 1},
         {{.classId = 13, .code = 0x0E, .side = 1}, 4, "T2 T2 T2 T2", 24},
         {{.classId = 13, .code = 0x0C, .foe = Foe::FinalBoss}, 1, "T2", 3},
-        // The second mechanic's own reaction outlasts the volley: the later
-        // arrows pass while it still reacts to the first.
+        // The bosses' reactions leave them where they stand: the later arrows,
+        // spread toward them, come down past a foe that was never pushed back.
         {{.classId = 13, .code = 0x0E, .foe = Foe::Mechanic2}, 1, "T2", 12},
+        {{.classId = 13, .code = 0x0E, .foe = Foe::FinalBoss}, 1, "T2", 3},
         // The child: the throw, the throw from the jump, and the burst that
         // is never chosen and never touches the foe.
         {{.classId = 6, .code = 0x0C}, 1, "T2", 12},
@@ -112,6 +113,7 @@ TEST_F(ShootersDancerSuccubusTest, EveryDancerAndSuccubusActionEnds) {
         {{.classId = 9, .code = 0x0C, .foe = Foe::OneHp}, 1, "T2", 1},
         {{.classId = 9, .code = 0x0C, .exchange = 1}, 1, "T2", 12},
         {{.classId = 9, .code = 0x0C, .foe = Foe::FinalBoss}, 1, "T2", 3},
+        {{.classId = 9, .code = 0x0C, .foe = Foe::Mechanic2}, 1, "T2", 12},
         {{.classId = 9, .code = 0x0C, .foeClass = 41}, 1, "T2", 12},  // the devil egg hovers
         {{.classId = 9, .code = 0x0D}, 1, "T2", 12},
         {{.classId = 9, .code = 0x0D, .foe = Foe::Hover}, 1, "T2", 12},
@@ -129,6 +131,14 @@ TEST_F(ShootersDancerSuccubusTest, EveryDancerAndSuccubusActionEnds) {
         {{.classId = 9, .code = 0x11, .weapon = SUMMON_ICE, .beforeTick = AtDistance}, 1, "T2", 40, 1},
         {{.classId = 9, .code = 0x10, .foe = Foe::FinalBoss, .weapon = SUMMON_FIRE, .beforeTick = AtDistance}, 1, "T2",
          18, 1},
+        {{.classId = 9, .code = 0x10, .foe = Foe::FinalBoss, .weapon = SUMMON_ICE, .beforeTick = AtDistance}, 1, "T2",
+         18, 1},
+        // The second mechanic explodes while spirit 0 waits for it, and after
+        // spirit 1's sweep, which does not wait.
+        {{.classId = 9, .code = 0x10, .foe = Foe::Mechanic2, .weapon = SUMMON_FIRE, .beforeTick = AtDistance}, 1, "T2",
+         40, 1},
+        {{.classId = 9, .code = 0x10, .foe = Foe::Mechanic2, .weapon = SUMMON_ICE, .beforeTick = AtDistance}, 1, "T2",
+         40, 1},
         {{.classId = 9, .code = 0x10, .weapon = SUMMON_FIRE}, 1, "T2", 0},  // near: no magic
         {{.classId = 9, .code = 0x10}, 0, "", 0},
         // Never chosen, carried out when set: the companions' three blows on
@@ -421,6 +431,15 @@ TEST_F(ShootersDancerSuccubusTest, TheStraightArrowAndTheVanishingStrikeNeedNoBo
         EXPECT_TRUE(run.Ended()) << modtest::CaseName(c);
         EXPECT_EQ(run.Knockbacks(), "T2") << modtest::CaseName(c);
     }
+}
+
+// The burst falls short of the foe and ends on the no-damage message.
+TEST_F(ShootersDancerSuccubusTest, TheBurstEndsOnTheNoDamageMessage) {
+    const ModuleRun run = RunModuleCase({.classId = 6, .code = 0x0E});
+    EXPECT_TRUE(run.Ended());
+    EXPECT_EQ(run.strikes, 0);
+    // "대미지를 줄 수 없다!"
+    EXPECT_TRUE(Shows(15, "\xB4\xEB\xB9\xCC\xC1\xF6\xB8\xA6\x20\xC1\xD9\x20\xBC\xF6\x20\xBE\xF8\xB4\xD9\x21"));
 }
 
 // Only the last missile throws the foe back; each strikes only while the
