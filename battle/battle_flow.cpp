@@ -95,7 +95,7 @@ void ShowBattleFrame() {
 }
 
 void RestoreEmptyMessageWindow() {
-    RestoreScreenRectKeep(-1, 0, g_battleMsgSave);
+    RestoreScreenRectKeep(-1, -1, g_battleMsgSave);
     DrawWindowFrame(MSG_COLUMN, MSG_ROW, MSG_WIDTH, MSG_ROWS);
 }
 
