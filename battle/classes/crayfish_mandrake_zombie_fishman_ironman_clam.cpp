@@ -343,10 +343,7 @@ int FishManStrike(int16_t side) {
             }
             break;
         case 2:
-            if (a.frame < 5) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, 5)) {
                 ++a.actionPhase;
             }
             if (StrikeWindow(side, 1)) MonsterHit(side);
@@ -479,10 +476,7 @@ int ClamStrike(int16_t side) {
             if (HopTo(side, 5, 4)) ++a.actionPhase;
             break;
         case 3:
-            if (a.frame < 8) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, 8)) {
                 ++a.actionPhase;
             }
             a.frame = 8;

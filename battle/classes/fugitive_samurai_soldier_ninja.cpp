@@ -36,10 +36,7 @@ int FugitiveStrike(int16_t side) {
             }
             break;
         case 2:
-            if (a.frame < 6) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, 6)) {
                 ++a.actionPhase;
             }
             if (StrikeWindow(side, 1)) HitFoe(side, 2);
@@ -165,10 +162,7 @@ int CutTwice(int16_t side, int16_t variant, const TwoCuts& t) {
                 return 0;  // the dash does not pan
             }
             if (variant == 1) {
-                if (a.frame < t.secondLast) {
-                    ++a.frame;
-                    CloseIn(side);
-                } else {
+                if (SwingClosingIn(side, t.secondLast)) {
                     ++a.actionPhase;
                 }
                 if (a.frame > t.secondAbove && StrikeWindow(side, 2, {0, -0x30, t.secondReach, 0x20}))
@@ -218,10 +212,7 @@ int SamuraiLeapCut(int16_t side) {
         case 3:
         case 4: {
             const bool cut = a.actionPhase == 3;
-            if (a.frame < 17) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, 17)) {
                 a.frame = cut ? 14 : 18;
                 a.subPhase = 0;
                 a.velocityY = -0x30;
@@ -273,10 +264,7 @@ int SoldierJumpStrike(int16_t side) {
             }
             break;
         case 2:
-            if (a.frame < 14) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, 14)) {
                 a.subPhase = 0;
                 a.velocityY = -0x30;
                 a.groundY = BATTLE_GROUND_Y;

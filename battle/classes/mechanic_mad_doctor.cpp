@@ -126,10 +126,7 @@ int MechanicStrike(int16_t side) {
             }
             break;
         case 2:
-            if (a.frame < 5) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, 5)) {
                 a.subPhase = 0;
                 ++a.actionPhase;
             }

@@ -127,6 +127,14 @@ void CloseIn(int16_t side, int16_t columns, int16_t limit) {
     if (FoeDistance(side) > limit) MoveToward(side, side, columns);
 }
 
+bool SwingClosingIn(int16_t side, int16_t last) {
+    BattleActor& a = g_battleActors[side];
+    if (a.frame >= last) return true;
+    ++a.frame;
+    CloseIn(side);
+    return false;
+}
+
 void GravityStep(int16_t actor, int16_t gravity) {
     BattleActor& a = g_battleActors[actor];
     a.y = static_cast<int16_t>(a.y + a.velocityY);

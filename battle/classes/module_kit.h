@@ -123,6 +123,9 @@ void WalkStep(int16_t side, const WalkStyle& style = {});
 bool WalkTo(int16_t side, int16_t distance, const WalkStyle& style = {});
 // `columns` toward the foe while the distance is more than `limit`.
 void CloseIn(int16_t side, int16_t columns = 1, int16_t limit = 4);
+// One tick of a swing that closes in: while the frame is below `last`, frame
+// + 1 and CloseIn, and false; true once it is there, touching nothing.
+bool SwingClosingIn(int16_t side, int16_t last);
 // y += velocityY, then velocityY += gravity.
 void GravityStep(int16_t actor, int16_t gravity);
 // frame + 1, back to `first` once it leaves first..last.

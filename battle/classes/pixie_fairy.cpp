@@ -126,10 +126,7 @@ int PixieFlyStrike(int16_t side) {
             if (FlyApproach(side, 6)) ArriveForStrike(side);
             break;
         case 2:
-            if (a.frame < 7) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, 7)) {
                 ParkActor(a.firstEffectActor);
                 ++a.actionPhase;
             }
@@ -153,10 +150,7 @@ int PixieFlyDoubleStrike(int16_t side) {
             if (FlyApproach(side, 4)) ArriveForStrike(side);
             break;
         case 2:
-            if (a.frame < 7) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, 7)) {
                 a.frame = 8;
                 Actor(a.firstEffectActor).frame = 0x12;
                 Actor(a.firstEffectActor).x = Actor(foe).x;

@@ -56,10 +56,7 @@ int ResistanceStrike(int16_t side, int16_t variant) {
             }
             break;
         case 2:
-            if (a.frame < 7) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, 7)) {
                 a.frame = variant == 0 ? 8 : 10;
                 a.subPhase = 0;
                 ++a.actionPhase;

@@ -412,10 +412,7 @@ int FrogTrooperHopStrike(int16_t side, int16_t variant) {
             }
             break;
         case 3:
-            if (a.frame < (variant == 0 ? 7 : 11)) {
-                ++a.frame;
-                CloseIn(side);
-            } else {
+            if (SwingClosingIn(side, variant == 0 ? 7 : 11)) {
                 ++a.actionPhase;
             }
             if (StrikeWindow(side, 1)) TrooperHit(side);
