@@ -594,10 +594,10 @@ int DarkPriestCastVolley(int16_t side) {
 // ---- Entries ----------------------------------------------------------------------
 
 constexpr ClassModuleSpec ARCHER_SPEC =
-    StandingFighterSpec(SideAction<ArcherShootArrow>(), SideAction<ArcherLobArrow>(), SideAction<ArcherShootVolley>());
+    WithActions(StandingClassSpec(5), SideAction<ArcherShootArrow>(), SideAction<ArcherLobArrow>(), SideAction<ArcherShootVolley>());
 constexpr ClassModuleSpec CHILD_SPEC =
-    StandingFighterSpec(SideAction<ChildThrow0C>(), SideAction<ChildThrow0D>(), SideAction<ChildThrowBurst>());
-constexpr ClassModuleSpec DARK_PRIEST_SPEC = StandingFighterSpec(
+    WithActions(StandingClassSpec(5), SideAction<ChildThrow0C>(), SideAction<ChildThrow0D>(), SideAction<ChildThrowBurst>());
+constexpr ClassModuleSpec DARK_PRIEST_SPEC = WithActions(StandingClassSpec(5), 
     SideAction<DarkPriestCastSpell0C>(), SideAction<DarkPriestCastSpell0D>(), SideAction<DarkPriestCastVolley>());
 
 }  // namespace

@@ -654,7 +654,7 @@ void SuccubusIdle(int16_t side) {
 // ---- Entries ----------------------------------------------------------------------
 
 constexpr ClassModuleSpec DANCER_SPEC =
-    StandingFighterSpec({DancerStrike, 0}, {DancerStrike, 1}, SideAction<DancerDanceForAlly>());
+    WithActions(StandingClassSpec(5), {DancerStrike, 0}, {DancerStrike, 1}, SideAction<DancerDanceForAlly>());
 
 constexpr ClassModuleSpec SuccubusSpec() {
     ClassModuleSpec s = {

@@ -247,12 +247,6 @@ constexpr ClassModuleSpec WithActions(ClassModuleSpec spec, ModuleActionRow c, M
     return spec;
 }
 
-// The most common standing row (half revived on frame 5) with 0x0C..0x0E.
-// Old name, kept for the modules that still call it.
-constexpr ClassModuleSpec StandingFighterSpec(ModuleActionRow c, ModuleActionRow d, ModuleActionRow e) {
-    return WithActions(StandingClassSpec(5), c, d, e);
-}
-
 // MakeActionEffect with the other counters (savedX, velocityY) at 0 too;
 // MakeActionEffect leaves them as the slot's last user left them.
 int16_t NewActionActor(int16_t side, int16_t frame, int16_t x, int16_t y, int16_t layer);
