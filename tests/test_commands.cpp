@@ -34,6 +34,7 @@
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "story/event_hooks.h"
+#include "tests/support/game_window_fixture.h"
 #include "story/title_intro.h"
 #include "tests/screen_fixture.h"
 #include "tests/support/flow_driver.h"
@@ -130,17 +131,6 @@ TEST(CommandOfferTest, LabelsAreTheMenuTexts) {
 
 // ---- The flows ------------------------------------------------------------
 
-host::LRESULT CommandTestProc(HWND hwnd, uint32_t message, host::WPARAM wParam, host::LPARAM lParam) {
-    switch (message) {
-        case host::WM_LBUTTONDOWN:
-        case host::WM_LBUTTONUP:
-        case host::WM_RBUTTONDOWN:
-        case host::WM_TIMER: return MainWndProc(hwnd, message, wParam, lParam);
-        case host::WM_PAINT: PaintScreen(hwnd); return 0;
-        default: return 0;
-    }
-}
-
 int FirstTileOfType(int type) {
     for (int t = 0; t < TILE_COUNT; ++t)
         if (g_mapSetTerrainTables[0][t] == type) return t;
@@ -164,16 +154,8 @@ protected:
 
     void SetUp() override {
         host_ = &testsupport::InstallHeadlessHost();
-        host::RegisterWindowClass("commands-test", CommandTestProc);
-        window_ = host::CreateWindow("commands-test", "", 0, 0, 640, 480);
-        host::ShowWindow(window_, true);
-        host::SetForegroundWindow(window_);
-        host::SetTimer(window_, 1, 16);
-        g_hwndActive = g_hwndMain = window_;
-        g_fullScreen = 0;
-        g_blitDx = -16;
-        g_blitDy = 0;
-        g_viewRect = {16, 0, 624, 384};
+        window_ = testsupport::OpenTestGameWindow("commands-test");
+        testsupport::SetWindowedView(window_);
         g_gameMode = 1;
         g_episode = 1;
         g_stageIndex = 0;
