@@ -79,12 +79,6 @@ PackedDib* LoadPicture(const char* name) {
     return picture;
 }
 
-// A missing picture, or one of the game folder too big for the image, is not
-// drawn: the blitter does not clip.
-void DrawPicture(int xCell, int y, const PackedDib* picture) {
-    if (picture && 8 * xCell + picture->Width() <= SCREEN_WIDTH && y + picture->Height() <= SCREEN_HEIGHT)
-        BlitDib(xCell, y, picture);
-}
 
 // The background with its colours installed (kept as they were without it).
 void DrawBackground(Palette16* colours) {
@@ -92,7 +86,7 @@ void DrawBackground(Palette16* colours) {
     ClearScreens();
     *colours = g_scenePalette;
     if (back) {
-        DrawPicture(BACKGROUND_COLUMN, 0, back);
+        BlitDib(BACKGROUND_COLUMN, 0, back);
         ExtractPalette16(back, colours);
         std::free(back);
     }
@@ -128,7 +122,7 @@ void ChooseTrack(int track) {
     PlayMusic(track);
     if (old >= 0 && old < MUSIC_TRACK_COUNT && old != track) DrawMusicTrackButton(0, &g_hotspots[old]);
     DrawMusicTrackButton(0, &g_hotspots[track]);
-    DrawPicture(CD_COLUMN, CD_Y, g_spinningCdPicture);
+    BlitDib(CD_COLUMN, CD_Y, g_spinningCdPicture);
 }
 
 void ChooseDevice(int device) {
@@ -173,7 +167,7 @@ void RunMusicRoom() {
     DrawBackground(&colours);
     g_stillCdPicture = LoadPicture(STILL_CD_PICTURE);
     g_spinningCdPicture = LoadPicture(SPINNING_CD_PICTURE);
-    DrawPicture(CD_COLUMN, CD_Y, g_stillCdPicture);
+    BlitDib(CD_COLUMN, CD_Y, g_stillCdPicture);
     ClearHotspots();
     SetUpTrackButtons();
     SetUpDeviceButtons();

@@ -236,15 +236,8 @@ void FreeSlots(const int (&slots)[N]) {
     for (int slot : slots) FreeSlot(slot);
 }
 
-// The pictures come from the game folder: a window copy that would read
-// past one is left out.
-bool Covers(const PackedDib* picture, int xCell, int y) {
-    return picture && xCell >= 0 && y >= 0 && 8 * xCell + WINDOW_WIDTH <= picture->Width() &&
-           y + WINDOW_HEIGHT <= picture->Height();
-}
-
 void KeyedAt(int slot, int xCell, int y) {
-    if (Covers(Picture(slot), xCell, y)) BlitDibWindowKeyed(xCell, y, Picture(slot));
+    BlitDibWindowKeyed(xCell, y, Picture(slot));
 }
 
 void Keyed(uint32_t key, int slot, int xCell, int y) {
@@ -257,15 +250,13 @@ void KeyedFrame(uint32_t key, int slot, int k) { Keyed(key, slot, FRAME_COLUMN[k
 // The frame drawn `shift` lines lower in the window.
 void SlideDown(uint32_t key, int slot, int k, int shift) {
     g_colourKey = key;
-    if (Covers(Picture(slot), FRAME_COLUMN[k % 3], FRAME_LINE[k % 3]))
-        BlitDibWindowSlideDest(FRAME_COLUMN[k % 3], FRAME_LINE[k % 3], Picture(slot), shift);
+    BlitDibWindowSlideDest(FRAME_COLUMN[k % 3], FRAME_LINE[k % 3], Picture(slot), shift);
 }
 
 // The frame taken from `shift` lines further down in the picture.
 void SlideUp(uint32_t key, int slot, int k, int shift) {
     g_colourKey = key;
-    if (Covers(Picture(slot), FRAME_COLUMN[k % 3], FRAME_LINE[k % 3]))
-        BlitDibWindowSlideSource(FRAME_COLUMN[k % 3], FRAME_LINE[k % 3], Picture(slot), shift);
+    BlitDibWindowSlideSource(FRAME_COLUMN[k % 3], FRAME_LINE[k % 3], Picture(slot), shift);
 }
 
 void Present() { host::InvalidateRect(g_hwndActive); }
