@@ -292,8 +292,7 @@ int RunBagScreen(const char* title, UnitRecord* unit) {
     g_blinkColourPaused = 1;
     SortSharedBag();
 
-    auto* picture = static_cast<PackedDib*>(LoadDataFile(PICTURE_NAME));
-    if (!picture) ShowMemoryError();
+    PackedDib* picture = LoadPicture(PICTURE_NAME);
     FadeToBlack(FADE_SPEED);
     if (picture) {
         Palette16 colours;

@@ -193,13 +193,6 @@ void FormatSheetName(char* name, const char* pattern, int at, char c) {
     name[at] = c;
 }
 
-// A picture block of the data folder, or null after "Memory Error".
-PackedDib* LoadSheet(const char* name) {
-    auto* sheet = static_cast<PackedDib*>(LoadDataFile(name));
-    if (!sheet) ShowMemoryError();
-    return sheet;
-}
-
 void CopyColoursToFront(const PackedDib* sheet, uint32_t count) {
     count = std::min(count, std::min<uint32_t>(sheet->ColourCount(), 256));
     std::memcpy(ScreenColours(g_frontScreen), sheet->Colours(), 4 * count);
@@ -306,13 +299,13 @@ void LoadMapGraphics(int mapSet) {
     char name[16];
     const char episodeDigit = g_episode == 1 ? '0' : g_episode == 2 ? '1' : '2';
     FormatSheetName(name, "?:mapchar?.gem", 9, episodeDigit);
-    PackedDib* units = LoadSheet(name);
+    PackedDib* units = LoadPicture(name);
     SelectSpriteClassList();
     if (units) CopyColoursToFront(units, 256);
     g_mapCharSheet = units;
 
     FormatSheetName(name, "?:map_?.gem", 6, static_cast<char>('a' + mapSet));
-    PackedDib* terrain = LoadSheet(name);
+    PackedDib* terrain = LoadPicture(name);
     if (terrain) {
         CopyColoursToFront(terrain, 16);
         ExtractPalette16(terrain, &g_scenePalette);
@@ -344,7 +337,7 @@ PackedDib* LoadWalkSprites(int classId) {
     const unsigned number = static_cast<unsigned>(classId) % 100;  // always two digits
     name[6] = static_cast<char>('0' + number / 10);
     name[7] = static_cast<char>('0' + number % 10);
-    return LoadSheet(name);
+    return LoadPicture(name);
 }
 
 void SetClassPoseFrame(int classId, int frame) {

@@ -223,6 +223,12 @@ void* AllocBlock(size_t size) {
 
 void FailNextBlockAllocations(int count) { g_allocFailures = count; }
 
+PackedDib* LoadPicture(const char* name) {
+    auto* picture = static_cast<PackedDib*>(LoadDataFile(name));
+    if (!picture) ShowMemoryError();
+    return picture;
+}
+
 void ShowMemoryError() { host::MessageBox(0, "Memory Error", "", host::MB_OK); }
 
 char GetDataDriveLetter() { return 'A'; }

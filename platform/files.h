@@ -68,6 +68,9 @@ extern int32_t g_lastFileSize;
 // when the name has no three-letter extension or the file cannot be read.
 void* LoadDataFile(const char* name);
 PackedDib* LoadBmpImage(const char* name);
+// A picture of the game folder by its data-file name, or null after the
+// "Memory Error" box; callers skip drawing a null picture.
+PackedDib* LoadPicture(const char* name);
 // Reads the bitmap at g_dibPath into g_dibBlock; 1 on success, 0 on failure
 // (after the error box).
 int LoadDibFile(host::HWND owner);

@@ -36,12 +36,6 @@ void DrawFrameRow(int xCell, int y, int wCells, int first) {
     DrawWindowChip(xCell + wCells + 1, y, first + 5);
 }
 
-PackedDib* LoadSheet(const char* name) {
-    auto* sheet = static_cast<PackedDib*>(LoadDataFile(name));
-    if (!sheet) ShowMemoryError();
-    return sheet;
-}
-
 struct ChoiceLayout {
     char text[CHOICE_TEXT_MAX + 1];  // without braces and the leading "*"
     int width;                        // display columns
@@ -99,9 +93,9 @@ void RepaintAndWait() {
 }  // namespace
 
 void LoadUiImages() {
-    g_winChips = LoadSheet("a:winchip.gem");
-    g_cursorFontSheet = LoadSheet("a:mcsrfont.gem");
-    g_iconSheet = LoadSheet("a:iconchip.gem");
+    g_winChips = LoadPicture("a:winchip.gem");
+    g_cursorFontSheet = LoadPicture("a:mcsrfont.gem");
+    g_iconSheet = LoadPicture("a:iconchip.gem");
     RestoreBackground();
 }
 

@@ -76,11 +76,8 @@ void ShowEpiloguePicture(int n, const Palette16* tint) {
     char name[] = "b:ed_??.gem";
     name[5] = static_cast<char>('0' + n / 10 % 10);
     name[6] = static_cast<char>('0' + n % 10);
-    auto* picture = static_cast<PackedDib*>(LoadDataFile(name));
-    if (!picture) {
-        ShowMemoryError();
-        return;
-    }
+    PackedDib* picture = LoadPicture(name);
+    if (!picture) return;
     ExtractPalette16(picture, &g_epilogueColours);
     ClearScreens();
     SetScenePalette(&g_epilogueColours, tint);

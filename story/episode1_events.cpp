@@ -189,10 +189,8 @@ void RunStage8Vision(UnitRecord* unit) {
     FadeToBlack(4);
     g_blinkColourOn = 0;
     Palette16 pal{};
-    auto* picture = static_cast<PackedDib*>(LoadDataFile("a:vis09.gem"));
-    if (!picture) {
-        ShowMemoryError();
-    } else {
+    PackedDib* picture = LoadPicture("a:vis09.gem");
+    if (picture) {
         ExtractPalette16(picture, &pal);
         SetScenePalette(&pal, nullptr);
         ClearScreens();

@@ -280,11 +280,8 @@ void RunStage37Prologue() {
 // The scene's colours from the first 16 of a picture; kept as they are when
 // it cannot be read.
 void TakeScenePaletteFrom(const char* name) {
-    auto* picture = static_cast<PackedDib*>(LoadDataFile(name));
-    if (!picture) {
-        ShowMemoryError();
-        return;
-    }
+    PackedDib* picture = LoadPicture(name);
+    if (!picture) return;
     ExtractPalette16(picture, &g_scenePalette);
     std::free(picture);
 }

@@ -274,8 +274,7 @@ void RunEndingSequence() {
     char name[] = "e:ed_a?.gem";
     for (int i = 0; i < 3; ++i) {
         name[6] = static_cast<char>('0' + i);
-        pictures[i] = static_cast<PackedDib*>(LoadDataFile(name));
-        if (!pictures[i]) ShowMemoryError();
+        pictures[i] = LoadPicture(name);
     }
     FadeToPalette(&g_scenePalette, 1);
     WaitFrame();

@@ -73,13 +73,6 @@ bool IsMusicDeviceAvailable(int32_t device) { return device == MUSIC_DEVICE_CD; 
 int TrackColumn(int track) { return track / TRACKS_PER_COLUMN * TRACK_COLUMN_STEP + FIRST_TRACK_COLUMN; }
 int TrackRow(int track) { return track % TRACKS_PER_COLUMN + FIRST_ROW; }
 
-PackedDib* LoadPicture(const char* name) {
-    auto* picture = static_cast<PackedDib*>(LoadDataFile(name));
-    if (!picture) ShowMemoryError();
-    return picture;
-}
-
-
 // The background with its colours installed (kept as they were without it).
 void DrawBackground(Palette16* colours) {
     PackedDib* back = LoadPicture(BACKGROUND_PICTURE);

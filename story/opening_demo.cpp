@@ -685,9 +685,7 @@ void TickOpeningTimeline() {
 PackedDib* LoadOpeningPicture(int n) {
     char name[32];
     std::snprintf(name, sizeof name, "b:op%02d_%c.gem", n / 100, 'a' + n % 100);
-    auto* picture = static_cast<PackedDib*>(LoadDataFile(name));
-    if (!picture) ShowMemoryError();
-    return picture;
+    return LoadPicture(name);
 }
 
 void FreeOpeningPictures(int /*stage*/) {

@@ -74,16 +74,9 @@ RgbQuad g_titleColours[16];
 uint8_t* Pixels(uint8_t* image) { return image + SCREEN_PIXEL_OFFSET; }
 RgbQuad* Colours(uint8_t* image) { return reinterpret_cast<RgbQuad*>(ScreenColours(image)); }
 
-// "Memory Error" when the picture cannot be had; callers skip drawing it.
-PackedDib* LoadTitlePicture(const char* name) {
-    auto* picture = static_cast<PackedDib*>(LoadDataFile(name));
-    if (!picture) ShowMemoryError();
-    return picture;
-}
-
 // Draws the picture at the top left and frees it.
 void DrawTitlePicture(const char* name) {
-    PackedDib* picture = LoadTitlePicture(name);
+    PackedDib* picture = LoadPicture(name);
     if (picture) BlitDib(0, 0, picture);
     std::free(picture);
 }
@@ -187,7 +180,7 @@ void DrawTitleBackground() {
 void OverlayTitle() {
     Palette16 pal = {};
     std::memset(g_titleColours, 0, sizeof g_titleColours);
-    PackedDib* overlay = LoadTitlePicture(TITLE_OVERLAY);
+    PackedDib* overlay = LoadPicture(TITLE_OVERLAY);
     if (overlay) {
         BlitDib(0, 0, overlay);
         ExtractPalette16(overlay, &pal);
@@ -215,7 +208,7 @@ bool FadeInTitle(int wait, bool clicks) {
 
 // The logo faded in and held; true when a click ended the hold.
 bool ShowLogo() {
-    PackedDib* logo = LoadTitlePicture(LOGO_PICTURE);
+    PackedDib* logo = LoadPicture(LOGO_PICTURE);
     Palette16 pal = {};
     if (logo) {
         BlitDib(0, 0, logo);
