@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 #include "tests/map_screens_fixture.h"
 #include "tests/support/class_module_harness.h"
+#include "tests/support/class_module_text_fixture.h"
 
 namespace {
 
@@ -28,16 +29,7 @@ using modtest::RunModuleCase;
 using modtest::TerminationRow;
 using modtest::TickRecord;
 
-class ShootersDancerSuccubusTest : public modtest::ClassModuleTest {
-protected:
-    void SetUp() override {
-        ClassModuleTest::SetUp();
-        mapscreens::InstallTestFont();
-    }
-    static bool Shows(int row, const std::string& text) {
-        return mapscreens::ShowsText(mapscreens::FrontImage(), 26, row, text.c_str(), 15);
-    }
-};
+class ShootersDancerSuccubusTest : public modtest::ClassModuleTextTest {};
 
 // A blow deals 12 (20 + 14 - 20 at 90 %), a follow-up on an enemy a third.
 TEST_F(ShootersDancerSuccubusTest, EveryShooterActionEnds) {
